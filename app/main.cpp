@@ -5,12 +5,15 @@
 
 #include "app/Program.h"
 #include "platform/linux/LinuxPlatform.h"
+#include "platform/linux/QtPlatformChoice.h"
 
 int main(int argc, char** argv) {
     // The program reads no command line, and the toolkit gets none of it either: its own
     // options (-platform, -reverse, -style...) would otherwise change how the program runs.
     int qtArgc = argc > 0 ? 1 : 0;
     char* qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
+    // A missing window-system plugin must not end the program while another one works.
+    platform::linux_::choosePlatformPlugin();
     QApplication app(qtArgc, qtArgv);
     QApplication::setApplicationName(QStringLiteral("QV Tovra"));
     // The program lives in the tray: closing the settings window must not end it.

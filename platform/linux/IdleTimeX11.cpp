@@ -1,5 +1,5 @@
-// Time of the user's last input: the XScreenSaver extension on X11, the desktop's idle
-// services on the session bus elsewhere; the user counts as active when nothing can tell,
+// Time of the user's last input: the XScreenSaver extension on X11, the compositor's idle
+// notification on Wayland, the desktop's idle services on the session bus elsewhere; the user counts as active when nothing can tell,
 // so the idle hold never stops a work period by mistake.
 #include <X11/Xlib.h>
 #include <X11/extensions/scrnsaver.h>
@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/linux/DesktopBus.h"
+#include "platform/linux/IdleTimeWayland.h"
 #include "platform/linux/QtLoop.h"
 #include "platform/linux/Services.h"
 
@@ -53,15 +54,42 @@ std::optional<uint64_t> desktopIdleMs() {
 
 class DesktopIdleTime final : public IdleTime {
 public:
+    // The compositor's notification is watched from the start, so that idle time is counted
+    // from the user's last input and not from the first question.
+    DesktopIdleTime() { watchCompositor(); }
+
     uint32_t LastInputTick() override {
         uint32_t now = monotonicMs();
         std::optional<uint64_t> idle;
-        // Under Wayland an X server sees only the input of X clients: not to be trusted.
-        if (!waylandSession()) idle = x11IdleMs();
+        if (waylandSession()) {
+            // Under Wayland an X server sees only the input of X clients: not to be trusted.
+            if (auto last = compositorLastInput()) return *last;
+        } else {
+            idle = x11IdleMs();
+        }
         if (!idle) idle = desktopIdleMs();
         if (!idle) return now;
         return now - uint32_t(std::min(*idle, kMaxIdleMs));
     }
+
+private:
+    void watchCompositor() {
+        FAskedCompositor = waylandSession();
+        if (FAskedCompositor) FCompositor = WaylandIdle::start();
+    }
+
+    std::optional<uint32_t> compositorLastInput() {
+        if (!FCompositor && !FAskedCompositor) watchCompositor();
+        if (!FCompositor) return std::nullopt;
+        if (auto last = FCompositor->lastInputTick()) return last;
+        // The compositor went away: ask again next time, a new one may have come.
+        FCompositor.reset();
+        FAskedCompositor = false;
+        return std::nullopt;
+    }
+
+    std::unique_ptr<WaylandIdle> FCompositor;
+    bool FAskedCompositor = false;
 };
 
 }  // namespace

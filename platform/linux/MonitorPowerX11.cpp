@@ -1,11 +1,13 @@
-// Switching the display off and on: DPMS on X11; on Wayland (or X11 without DPMS) the
-// desktop's own power-saving interface where there is one; silently nothing otherwise.
+// Switching the display off and on: DPMS on X11, the compositor's power protocols on Wayland;
+// failing those the desktop's own power-saving interface where there is one; silently nothing
+// otherwise.
 #include <X11/Xlib.h>
 #include <X11/extensions/dpms.h>
 
 #include <memory>
 
 #include "platform/linux/DesktopBus.h"
+#include "platform/linux/MonitorPowerWayland.h"
 #include "platform/linux/Services.h"
 
 namespace platform::linux_ {
@@ -34,7 +36,7 @@ private:
 class DesktopMonitorPower final : public MonitorPower {
 public:
     void SetMonitorPower(bool on) override {
-        if (!waylandSession() && dpms(on)) return;
+        if (waylandSession() ? waylandMonitorPower(on) : dpms(on)) return;
         desktop(on);
     }
 
