@@ -10,7 +10,11 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_af
 	LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=print_stacktrace=1
 
-.PHONY: all configure run test bench deps clean
+# The Windows x64 build (mingw-w64), whose tests run under Wine in a prefix of its own.
+WIN_BUILD ?= build-win
+WIN_CCACHE = $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+
+.PHONY: all configure run test bench deps clean windows
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -32,9 +36,17 @@ ifeq ($(SANITIZE),1)
 	$(SANITIZER_ENV) cmake --build $(ASAN_BUILD) -j $(JOBS)
 	$(SANITIZER_ENV) ./scripts/with-desktop.sh ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 endif
+	$(MAKE) windows
+	./scripts/with-wine.sh $(WIN_BUILD)/wine ctest --test-dir $(WIN_BUILD) --output-on-failure \
+		-j $(JOBS) --timeout 300
+
+windows: deps
+	@test -f $(WIN_BUILD)/build.ninja || cmake -S . -B $(WIN_BUILD) -G Ninja \
+		-DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake $(WIN_CCACHE)
+	cmake --build $(WIN_BUILD) -j $(JOBS)
 
 bench: deps all
 	./scripts/with-desktop.sh ./scripts/run-benchmarks.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WIN_BUILD)

@@ -5,6 +5,8 @@ PKGS="cmake ninja-build g++ make pkg-config qt6-base-dev libsdl2-mixer-dev libx1
 libxss-dev libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xdotool x11-utils trayer \
 dbus-daemon dbus-x11 dunst x11-apps xdg-utils python3 python3-dbus python3-gi clang libclang-rt-14-dev libsm-dev \
 qt6-wayland sway waybar libwayland-dev wayland-protocols plasma-wayland-protocols"
+# The Windows build and its tests under Wine.
+PKGS="$PKGS g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 wine"
 missing=""
 for p in $PKGS; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

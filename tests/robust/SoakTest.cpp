@@ -2,27 +2,15 @@
 // changes kept or cancelled, language switches, alerts by message box and by balloon, idle
 // spells and tray-host restarts. After every step the engine must be in a state of its table,
 // the tray face must follow its rule, and the heap must not grow from day to day.
-#include <malloc.h>
-
 #include <algorithm>
 #include <random>
 
+#include "platform/fake/HeapUsage.h"
 #include "tests/robust/RobustFixture.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-// The address sanitizer's own count (its heap is not malloc's); g++ ships no header for it.
-extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
-#endif
 
 namespace robust {
 
-std::size_t HeapInUse() {
-#if defined(__SANITIZE_ADDRESS__)
-    return __sanitizer_get_current_allocated_bytes();
-#else
-    return mallinfo2().uordblks;
-#endif
-}
+std::size_t HeapInUse() { return platform::fake::HeapInUse(); }
 
 namespace {
 
