@@ -72,6 +72,19 @@ bool sniHostPresent() {
            bus.interface()->isServiceRegistered(QStringLiteral("org.kde.StatusNotifierWatcher"));
 }
 
+void showItem(QAction& a, ui::TMenuItem& item) {
+    a.setText(toQ(item.Caption()));
+    a.setEnabled(item.Enabled());
+    bool checkable = item.Checked() || item.AutoCheck() || item.RadioItem();
+    a.setCheckable(checkable);
+    if (checkable) a.setChecked(item.Checked());
+    QFont f = a.font();
+    if (f.bold() != item.Default()) {
+        f.setBold(item.Default());
+        a.setFont(f);
+    }
+}
+
 // Fills `menu` from the menu model; `actions` learns which item each action stands for.
 void buildMenu(QMenu& menu, ui::TMenuItem& items, ui::TImageList* images,
                std::map<QAction*, ui::TMenuItem*>& actions) {
@@ -84,25 +97,48 @@ void buildMenu(QMenu& menu, ui::TMenuItem& items, ui::TImageList* images,
         }
         QAction* a;
         if (item->Count() > 0) {
-            QMenu* sub = menu.addMenu(toQ(item->Caption()));
+            QMenu* sub = menu.addMenu(QString());
             buildMenu(*sub, *item, images, actions);
             a = sub->menuAction();
         } else {
-            a = menu.addAction(toQ(item->Caption()));
+            a = menu.addAction(QString());
             actions[a] = item;
         }
-        a->setEnabled(item->Enabled());
-        if (item->Checked() || item->AutoCheck() || item->RadioItem()) {
-            a->setCheckable(true);
-            a->setChecked(item->Checked());
-        }
+        showItem(*a, *item);
         if (images && images->Image(item->ImageIndex()))
             a->setIcon(QIcon(QPixmap::fromImage(toQImage(*images->Image(item->ImageIndex())))));
-        if (item->Default()) {
-            QFont f = a->font();
-            f.setBold(true);
-            a->setFont(f);
+    }
+}
+
+// Brings `menu`, built earlier by buildMenu, up to date with the model without replacing any
+// of its actions, which a desktop showing the menu may be holding. False when the model's
+// shape (items, lines, submenus) has changed and the menu must be built anew.
+bool refreshMenu(QMenu& menu, ui::TMenuItem& items, std::map<QAction*, ui::TMenuItem*>& actions) {
+    const QList<QAction*> shown = menu.actions();
+    qsizetype next = 0;
+    for (int i = 0; i < items.Count(); ++i) {
+        ui::TMenuItem* item = items.Items(i);
+        if (!item->Visible()) continue;
+        if (next >= shown.size()) return false;
+        QAction* a = shown[next++];
+        if (item->IsLine() != a->isSeparator() || (item->Count() > 0) != (a->menu() != nullptr))
+            return false;
+        if (item->IsLine()) continue;
+        if (item->Count() > 0) {
+            if (!refreshMenu(*a->menu(), *item, actions)) return false;
+        } else {
+            actions[a] = item;
         }
+        showItem(*a, *item);
+    }
+    return next == shown.size();
+}
+
+// Every choice greyed, submenus included; the actions themselves stay.
+void disableMenu(QMenu& menu) {
+    for (QAction* a : menu.actions()) {
+        if (a->menu()) disableMenu(*a->menu());
+        if (!a->isSeparator()) a->setEnabled(false);
     }
 }
 
@@ -298,22 +334,22 @@ public:
             found->second->Click();
     }
 
+    // The desktop's copy of a menu is made once and kept for the life of this object: a host
+    // may still hold it (an open menu, a call on its way), and the toolkit's tray never lets go
+    // of a copy once given. A menu taken away leaves the copy in place with nothing to choose.
     void SetIconMenu(HWND wnd, uint32_t uID, ui::TPopupMenu* menu) override {
         auto key = std::make_pair(wnd, uID);
-        auto old = FMenus.find(key);
-        if (old != FMenus.end()) {
-            // The tray lets go of the desktop's copy before the copy is destroyed.
-            auto shown = FIcons.find(key);
-            if (shown != FIcons.end() && shown->second->tray) shown->second->tray->setContextMenu(nullptr);
-            if (old->second.menu && old->second.listener)
-                old->second.menu->RemoveChangeListener(old->second.listener);
-            FMenus.erase(old);
-        }
+        MenuLink& link = FMenus[key];
+        if (link.menu && link.listener) link.menu->RemoveChangeListener(link.listener);
+        link.menu = menu;
+        link.listener = 0;
         if (menu) {
-            MenuLink& link = FMenus[key];
-            link.menu = menu;
             link.listener = menu->AddChangeListener([this, key] { ExportLater(key); });
             ExportLater(key);
+        } else {
+            link.stale = false;
+            link.actions.clear();
+            if (link.exported) disableMenu(*link.exported);
         }
         auto it = FIcons.find(key);
         if (it != FIcons.end()) AttachMenu(*it->second);
@@ -325,7 +361,7 @@ public:
 
 private:
     struct MenuLink {
-        ui::TPopupMenu* menu = nullptr;
+        ui::TPopupMenu* menu = nullptr;  // none while the icon offers no menu
         int listener = 0;
         std::unique_ptr<QMenu> exported;  // made once a StatusNotifierItem host is known
         std::map<QAction*, ui::TMenuItem*> actions;
@@ -407,12 +443,13 @@ private:
         return out;
     }
 
+    // Only a StatusNotifierItem host shows this menu; on the XEmbed tray the icon window's
+    // presses never reach Qt, and the component opens its own. Given once to each Qt icon.
     void AttachMenu(Entry& e) {
         if (!e.tray) return;
         auto link = FMenus.find({e.wnd, e.id});
-        // Only a StatusNotifierItem host shows this menu; on the XEmbed tray the icon window's
-        // presses never reach Qt, and the component opens its own.
-        e.tray->setContextMenu(link != FMenus.end() ? link->second.exported.get() : nullptr);
+        QMenu* copy = link != FMenus.end() ? link->second.exported.get() : nullptr;
+        if (copy && e.tray->contextMenu() != copy) e.tray->setContextMenu(copy);
     }
 
     // Whether a StatusNotifierItem host runs; asked of the bus once, then kept by the watch.
@@ -452,18 +489,21 @@ private:
             auto icon = FIcons.find(key);
             if (icon != FIcons.end()) AttachMenu(*icon->second);
         }
+        if (refreshMenu(*link.exported, *link.menu->Items(), link.actions)) return;
         link.exported->clear();
         link.actions.clear();
         buildMenu(*link.exported, *link.menu->Items(), link.menu->Images(), link.actions);
         for (auto& [action, item] : link.actions) {
-            ui::TMenuItem* target = item;
-            ui::TPopupMenu* menu = link.menu;
-            QObject::connect(action, &QAction::triggered, [this, key, menu, target] {
-                post([this, key, menu, target] {
+            QAction* chosen = action;
+            QObject::connect(action, &QAction::triggered, [this, key, chosen] {
+                // The item is looked up when the choice is handled: the model may have
+                // changed, or been taken away, in between.
+                post([this, key, chosen] {
                     auto l = FMenus.find(key);
-                    if (l != FMenus.end() && l->second.menu == menu &&
-                        stillIn(*menu->Items(), target))
-                        target->Click();
+                    if (l == FMenus.end() || !l->second.menu) return;
+                    auto a = l->second.actions.find(chosen);
+                    if (a != l->second.actions.end() && stillIn(*l->second.menu->Items(), a->second))
+                        a->second->Click();
                 });
             });
         }
@@ -471,7 +511,7 @@ private:
 
     Entry* EntryOfMenu(ui::TPopupMenu* menu) {
         for (auto& [key, link] : FMenus)
-            if (link.menu == menu) {
+            if (link.menu && link.menu == menu) {
                 auto it = FIcons.find(key);
                 return it == FIcons.end() ? nullptr : it->second.get();
             }

@@ -9,6 +9,7 @@
 #include <QDBusMessage>
 #include <QImage>
 #include <QMenu>
+#include <QPointer>
 #include <QProcess>
 #include <QScreen>
 #include <QSystemTrayIcon>
@@ -239,13 +240,26 @@ TEST_F(TrayOnLinux, TheDesktopsCopyOfTheMenuExistsOnlyWithAHostAndFollowsABurstO
     pump(50);
     EXPECT_EQ(clicks, 1);
 
-    // While the icon takes no input the host has no menu to offer; it comes back after.
+    // While the icon takes no input the host has nothing to choose; the choices come back
+    // after. The copy itself is never replaced: a host may be holding it.
+    QPointer<QMenu> kept = copy;
     icon->SetEnabled(false);
     pump(50);
-    EXPECT_EQ(findCopy(), nullptr) << "the copy stays choosable while the icon is disabled";
+    ASSERT_FALSE(kept.isNull()) << "the copy was freed while a host may use it";
+    std::function<bool(QMenu*)> anyEnabled = [&](QMenu* m) {
+        for (QAction* a : m->actions())
+            if ((!a->isSeparator() && a->isEnabled()) || (a->menu() && anyEnabled(a->menu())))
+                return true;
+        return false;
+    };
+    EXPECT_FALSE(anyEnabled(kept)) << "the copy stays choosable while the icon is disabled";
+    kept->actions()[0]->trigger();  // a choice already on its way when the icon was disabled
+    pump(50);
+    EXPECT_EQ(clicks, 1);
     icon->SetEnabled(true);
-    ASSERT_TRUE(waitFor([&] { return (copy = findCopy()) != nullptr; }, 3000));
-    copy->actions()[0]->trigger();
+    ASSERT_TRUE(waitFor([&] { return kept->actions()[0]->isEnabled(); }, 3000));
+    EXPECT_EQ(findCopy(), kept.data());
+    kept->actions()[0]->trigger();
     pump(50);
     EXPECT_EQ(clicks, 2);
 }
