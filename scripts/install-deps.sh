@@ -7,6 +7,8 @@ dbus-daemon dbus-x11 dunst x11-apps xdg-utils python3 python3-dbus python3-gi cl
 qt6-wayland sway waybar libwayland-dev wayland-protocols plasma-wayland-protocols"
 # The Windows build and its tests under Wine.
 PKGS="$PKGS g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 wine"
+# Tray hosts and screen grabs of the end-to-end tests.
+PKGS="$PKGS imagemagick xfce4-panel"
 missing=""
 for p in $PKGS; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

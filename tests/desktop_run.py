@@ -18,16 +18,19 @@ class Failure(Exception):
     pass
 
 
-def in_own_desktop(script, args):
+def in_own_desktop(script, args, tray=True):
     """None when `script` already runs in a private desktop of its own; otherwise runs it again
     with `args` inside one (scripts/with-desktop.sh, with a tray) and returns its exit code.
     The focus such a script takes and the keys it types must not land in the windows of tests
-    running beside it, nor other programs' icons in its tray."""
+    running beside it, nor other programs' icons in its tray. With `tray` false the desktop
+    has no tray host: the script starts its own."""
     script = os.path.abspath(script)
     if os.environ.get("TOVRA_OWN_DESKTOP") == script:
         return None
     env = dict(os.environ, TOVRA_OWN_DESKTOP=script)
     env.pop("TOVRA_NO_TRAY", None)
+    if not tray:
+        env["TOVRA_NO_TRAY"] = "1"
     return subprocess.call([os.path.join(ROOT, "scripts", "with-desktop.sh"),
                             sys.executable, script, *args], env=env)
 

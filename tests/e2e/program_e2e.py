@@ -1,20 +1,24 @@
 #!/usr/bin/env python3
-"""End-to-end run of the real program on a private virtual desktop.
+"""End-to-end run of the real program on a private virtual desktop, under one tray host.
 
-usage: program_e2e.py <tovra executable> <repository root>
+usage: program_e2e.py <tovra executable> <repository root> [host]
 
-From a fresh home folder: the program starts with no window, its tray icon shows "45" in light
-green, a second copy is refused, a double click on the icon opens the settings window, and
-SIGTERM ends the program leaving a complete tovra.ini; then a second program ends with the
-desktop session, which a fake session manager on the bus ends; a third one lives through an X
-session manager's save of the running session and ends with that session. Exits 77 (skipped) when the desktop
-tools are missing.
+host is one of tray_hosts.HOSTS (default trayer, an XEmbed tray; xfce4-panel hosts
+StatusNotifierItems). From a fresh home folder: the program starts with no window, its tray
+icon shows "45" in light green; a click pauses ("P") and another resumes, as does the menu's
+"Pause"; after a restart of the tray host the icon is back; a second copy is refused; a double
+click opens the settings window, and SIGTERM ends the program leaving a complete tovra.ini.
+Then, with balloon hints and a one-minute work period, the end of work comes as a desktop
+notification whose close starts the rest period, and the menu's "Exit" ends the program with
+its settings saved. Under trayer also: a program ends with the desktop session, which a fake
+session manager on the bus ends; another lives through an X session manager's save of the
+running session and ends with that session. Exits 77 (skipped) when the desktop tools are
+missing.
 """
 import os
 import re
 import shutil
 import signal
-import struct
 import subprocess
 import sys
 import threading
@@ -22,11 +26,10 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from desktop_run import SKIP, Failure, in_own_desktop, run_scenarios, wait_until  # noqa: E402
+from tray_hosts import HOSTS, bus_names  # noqa: E402
 
 LIGHT_GREEN = (128, 255, 128)  # 8454016, the default work colour
-TRAY_HEIGHT = 24               # trayer's height in with-desktop.sh, pixels at the top
-TRAYER = ["trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "200",
-          "--heighttype", "pixel", "--height", "24", "--transparent", "false", "--tint", "0xffffff"]
+LIGHT_RED = (255, 128, 128)    # 8421631, the default rest colour
 
 KEYS = {
     "Work": ["Time", "Msg", "File", "BgColor", "Font", "Border"],
@@ -40,40 +43,6 @@ def run(*args, **kw):
     return subprocess.run(list(args), capture_output=True, text=True, **kw)
 
 
-def screenshot(max_rows=TRAY_HEIGHT):
-    """The top `max_rows` rows of the screen as (width, height, rows of (r, g, b)), from xwd."""
-    data = subprocess.run(["xwd", "-root", "-silent"], capture_output=True, check=True).stdout
-    fields = struct.unpack(">25I", data[:100])
-    header_size, width, height = fields[0], fields[4], fields[5]
-    byte_order, bpp, bytes_per_line = fields[7], fields[11], fields[12]
-    masks = fields[14:17]
-    ncolors = fields[19]
-    if bpp not in (24, 32):
-        raise Failure("unsupported screen dump: %d bits per pixel" % bpp)
-    offset = header_size + ncolors * 12
-    step = bpp // 8
-    big = byte_order != 0
-
-    def shift(m):
-        s = 0
-        while m and not m & 1:
-            m >>= 1
-            s += 1
-        return s
-
-    shifts = [shift(m) for m in masks]
-    rows = []
-    for y in range(min(height, max_rows)):
-        base = offset + y * bytes_per_line
-        line = data[base:base + width * step]
-        row = []
-        for x in range(width):
-            p = int.from_bytes(line[x * step:(x + 1) * step], "big" if big else "little")
-            row.append(tuple((p & m) >> s for m, s in zip(masks, shifts)))
-        rows.append(row)
-    return width, height, rows
-
-
 FONT_FILE = re.compile(r"\.(ttf|otf|ttc|pcf|pcf\.gz|pfb)$|fontconfig/.*\.cache-")
 
 
@@ -81,23 +50,33 @@ def near(c, ref, tol=10):
     return all(abs(a - b) <= tol for a, b in zip(c, ref))
 
 
-def find_icon(colour):
-    """Bounding box (x0, y0, x1, y1) of the pixels of `colour` in the tray strip, or None."""
-    width, _height, rows = screenshot()
+def find_icon(host, colour):
+    """Bounding box (x0, y0, x1, y1) of the pixels of `colour` in the host's tray strip, in
+    screen pixels, and the strip's rows; None while there is no such icon."""
+    rows = host.capture()
     xs, ys = [], []
-    for y in range(min(TRAY_HEIGHT, len(rows))):
-        for x in range(width):
-            if near(rows[y][x], colour):
+    for y, row in enumerate(rows):
+        for x, c in enumerate(row):
+            if near(c, colour):
                 xs.append(x)
                 ys.append(y)
     if len(xs) < 60:  # a 16x16 face minus its text is well above this
         return None
-    return (min(xs), min(ys), max(xs), max(ys)), rows
+    sx, sy = host.strip[0], host.strip[1]
+    return (min(xs) + sx, min(ys) + sy, max(xs) + sx, max(ys) + sy), rows
 
 
-def glyph_groups(rows, box):
+def face(host, colour, characters):
+    """The icon's box when it shows `characters` characters on `colour`, else None."""
+    found = find_icon(host, colour)
+    if found and glyph_groups(host, found[1], found[0]) == characters:
+        return found[0]
+    return None
+
+
+def glyph_groups(host, rows, box):
     """Runs of columns inside `box` that hold dark (text) pixels: one per drawn character."""
-    x0, y0, x1, y1 = box
+    x0, y0, x1, y1 = (v - host.strip[i % 2] for i, v in enumerate(box))
     groups, inside = 0, False
     for x in range(x0, x1 + 1):
         dark = any(max(rows[y][x]) < 90 for y in range(y0, y1 + 1))
@@ -126,12 +105,6 @@ def press(win, key):
     run("xdotool", "key", "--clearmodifiers", key)
 
 
-def double_click(x, y):
-    run("xdotool", "mousemove", str(x), str(y))
-    time.sleep(0.3)
-    run("xdotool", "click", "--repeat", "2", "--delay", "60", "1")
-
-
 def read_ini(path):
     sections, current = {}, None
     with open(path, encoding="utf-8", errors="replace") as f:
@@ -145,13 +118,13 @@ def read_ini(path):
     return sections
 
 
-def check_ini(ini):
+def check_ini(ini, work_time="45"):
     sections = read_ini(ini)
     for section, keys in KEYS.items():
         missing = [k for k in keys if k not in sections.get(section, {})]
         if missing:
             raise Failure("[%s] lacks %s" % (section, ", ".join(missing)))
-    if sections["Work"]["Time"] != "45" or sections["Rest"]["Time"] != "15":
+    if sections["Work"]["Time"] != work_time or sections["Rest"]["Time"] != "15":
         raise Failure("unexpected lengths: work %s, rest %s"
                       % (sections["Work"]["Time"], sections["Rest"]["Time"]))
 
@@ -283,27 +256,41 @@ def xsmp_scenario(exe, work):
         manager.wait()
 
 
-def scenario(exe, work):
+def program_env(host, home):
+    return dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                LANG="C.UTF-8", SDL_AUDIODRIVER="dummy", **host.program_env)
+
+
+def open_menu(host, box):
+    """Right-clicks the icon and answers the menu's window once it shows."""
+    before = host.popups()
+    host.click((box[0] + box[2]) // 2, (box[1] + box[3]) // 2, button=3)
+    return wait_until("the tray menu", lambda: host.popups() - before, 10)
+
+
+def choose(host, box, ups):
+    """Opens the menu and chooses the item `ups` items up from its end (1: "Exit", 2:
+    "Pause"), with the keyboard, as a user may."""
+    menu = open_menu(host, box)
+    host.key(*["Up"] * ups, "Return")
+    wait_until("the menu to close", lambda: not (host.popups() & menu), 10)
+
+
+def icon_scenario(host, exe, work):
+    """The icon under `host`: its face, its clicks and menu, a restart of the host, a second
+    copy refused, the settings window, and SIGTERM saving every setting."""
     # A home whose path has a space and non-Latin letters, as real ones may.
     home = os.path.join(work, "home Ünï кот")
-    config = os.path.join(home, ".config")
     os.makedirs(home)
-    env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=config, LANG="C.UTF-8",
-               SDL_AUDIODRIVER="dummy", QT_QPA_PLATFORM="xcb")
+    env = program_env(host, home)
+    ini = os.path.join(env["XDG_CONFIG_HOME"], "QV Tovra", "tovra.ini")
     logs = open(os.path.join(work, "tovra.log"), "w")
-    hosts = []
     started = time.monotonic()
     first = subprocess.Popen([exe], env=env, stdout=logs, stderr=subprocess.STDOUT)
     try:
         # 1. The icon comes, in the work colour, with two characters on it ("45").
-        box, rows = wait_until("the light green tray icon", lambda: find_icon(LIGHT_GREEN), 20)
-        print("icon shown %.2f s after start" % (time.monotonic() - started))
-        time.sleep(0.5)  # the first tick comes 50 ms after start; let the face settle
-        box, rows = find_icon(LIGHT_GREEN)
-        groups = glyph_groups(rows, box)
-        if groups != 2:
-            raise Failure("the icon face at %s holds %d characters, not the 2 of \"45\"" % (box, groups))
-        print("icon at", box, "with", groups, "characters")
+        box = wait_until('the light green face "45"', lambda: face(host, LIGHT_GREEN, 2), 20)
+        print("icon shown %.2f s after start at %s" % (time.monotonic() - started, box))
         # The default face is drawn from built-in glyphs: counting all day must not keep the
         # toolkit's font files and caches in memory.
         with open("/proc/%d/maps" % first.pid) as maps:
@@ -312,20 +299,25 @@ def scenario(exe, work):
             raise Failure("the default face mapped font files: %s" % sorted(fonts))
         if visible_windows(first.pid):
             raise Failure("a window is visible at start")
-        if first.poll() is not None:
-            raise Failure("the program ended at start with code %s" % first.returncode)
 
-        # The tray host restarts: the icon comes back.
-        host = os.environ.get("TOVRA_TRAY_HOST_PID")
-        if host:
-            os.kill(int(host), signal.SIGTERM)
-            wait_until("the icon to go with its host", lambda: find_icon(LIGHT_GREEN) is None, 10)
-            new_host = subprocess.Popen(TRAYER, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            hosts.append(new_host)
-            box, rows = wait_until("the icon back in the new host", lambda: find_icon(LIGHT_GREEN), 15)
-            print("icon back after the tray host restarted")
+        # 2. A click pauses ("P"), another resumes; so does the menu's "Pause".
+        cx, cy = (box[0] + box[2]) // 2, (box[1] + box[3]) // 2
+        host.click(cx, cy)
+        wait_until('the pause face "P"', lambda: face(host, LIGHT_GREEN, 1), 10)
+        host.click(cx, cy)
+        box = wait_until("the count again", lambda: face(host, LIGHT_GREEN, 2), 10)
+        choose(host, box, 2)
+        wait_until('the pause face "P" from the menu', lambda: face(host, LIGHT_GREEN, 1), 10)
+        choose(host, box, 2)
+        box = wait_until("the count again", lambda: face(host, LIGHT_GREEN, 2), 10)
+        print("click and the menu's Pause pause and resume")
 
-        # 2. A second copy is refused: its error box, then it ends; the first runs on.
+        # 3. The tray host restarts: the icon comes back.
+        host.restart(work)
+        box = wait_until("the icon back in the new host", lambda: face(host, LIGHT_GREEN, 2), 20)
+        print("icon back after the tray host restarted")
+
+        # 4. A second copy is refused: its error box, then it ends; the first runs on.
         second = subprocess.Popen([exe], env=env, stdout=logs, stderr=subprocess.STDOUT)
         try:
             boxes = wait_until("the refusal of the second copy",
@@ -341,11 +333,10 @@ def scenario(exe, work):
             raise Failure("the first copy ended when the second started")
         print("second copy refused")
 
-        # 3. A double click on the icon opens the settings window, 556 x 451, with OK as
+        # 5. A double click on the icon opens the settings window, 556 x 451, with OK as
         # its active control: Return confirms it, which saves the settings at once.
         cx, cy = (box[0] + box[2]) // 2, (box[1] + box[3]) // 2
-        ini = os.path.join(config, "QV Tovra", "tovra.ini")
-        double_click(cx, cy)
+        host.click(cx, cy, repeat=2)
         wins = wait_until("the settings window", lambda: visible_windows(first.pid, "^QV Tovra$"), 10)
         size = window_size(wins[0])
         if size != (556, 451):
@@ -359,12 +350,18 @@ def scenario(exe, work):
         os.remove(ini)
         print("Return pressed OK and saved")
 
-        # Open again and leave it open for the end.
-        time.sleep(1)
-        double_click(cx, cy)
-        wait_until("the settings window again", lambda: visible_windows(first.pid, "^QV Tovra$"), 10)
+        # Open again (once the click timer has let go of the last double click) and leave it
+        # open for the end.
+        def reopen():
+            host.click(cx, cy, repeat=2)
+            try:
+                return wait_until("the settings window", lambda: visible_windows(
+                    first.pid, "^QV Tovra$"), 3)
+            except Failure:
+                return None
+        wait_until("the settings window again", reopen, 15, step=0.5)
 
-        # 4. SIGTERM ends it; the settings are saved with every key.
+        # 6. SIGTERM ends it; the settings are saved with every key.
         signalled = time.monotonic()
         first.send_signal(signal.SIGTERM)
         try:
@@ -385,26 +382,94 @@ def scenario(exe, work):
         if first.poll() is None:
             first.kill()
             first.wait()
-        for h in hosts:
-            h.terminate()
-            h.wait()
         logs.close()
 
 
+def notifications(method, *args):
+    r = run("dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.Notifications",
+            "/org/freedesktop/Notifications", "org.tovra.Test." + method, *args, timeout=10)
+    return r.stdout if r.returncode == 0 else None
+
+
+def balloon_scenario(host, exe, work, root):
+    """With balloon hints chosen and a one-minute work period, the end of work comes as a
+    desktop notification; closing it starts the rest period ("15" in the rest colour); the
+    menu's Exit ends the program with the settings saved."""
+    python = "/usr/bin/python3" if os.access("/usr/bin/python3", os.X_OK) else "python3"
+    service = subprocess.Popen([python, os.path.join(root, "tests", "tray", "notification_service.py")],
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    program = None
+    try:
+        # Its name is watched, not called: a call could start the desktop's own service.
+        end = time.monotonic() + 10
+        while "org.freedesktop.Notifications" not in bus_names():
+            if service.poll() is not None or time.monotonic() > end:
+                print("balloon skipped: no python3 with dbus and gi")
+                return
+            time.sleep(0.2)
+        home = os.path.join(work, "balloon home")
+        env = program_env(host, home)
+        ini = os.path.join(env["XDG_CONFIG_HOME"], "QV Tovra", "tovra.ini")
+        os.makedirs(os.path.dirname(ini))
+        with open(ini, "w") as f:
+            f.write("[Work]\r\nTime=1\r\n[Param]\r\nBaloonHints=1\r\n")
+        with open(os.path.join(work, "tovra.log"), "a") as logs:
+            program = subprocess.Popen([exe], env=env, stdout=logs, stderr=subprocess.STDOUT)
+        wait_until('the face "1"', lambda: face(host, LIGHT_GREEN, 1), 20)
+        # The first minute's tick ends the period: 60 s and the time to show the notification.
+        notice = wait_until("the notification of the end of work",
+                            lambda: re.search(r"Notify (\d+)\|", notifications("Calls") or ""), 90,
+                            step=0.5)
+        print("the end of work came as a desktop notification")
+        notifications("Close", "uint32:" + notice.group(1), "uint32:2")  # dismissed by the user
+        box = wait_until('the rest face "15"', lambda: face(host, LIGHT_RED, 2), 15)
+        print("closing it started the rest period")
+        choose(host, box, 1)
+        try:
+            rc = program.wait(timeout=15)
+        except subprocess.TimeoutExpired:
+            raise Failure("the program did not end within 15 s of the menu's Exit")
+        if rc != 0:
+            raise Failure("the program ended with code %d on Exit" % rc)
+        check_ini(ini, work_time="1")
+        print("Exit ended the program with the settings saved")
+    finally:
+        if program is not None and program.poll() is None:
+            program.kill()
+            program.wait()
+        service.terminate()
+        service.wait()
+
+
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) not in (3, 4):
         raise SystemExit(__doc__)
     exe, root = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    for tool in ("Xvfb", "trayer", "xdotool", "xwd", "dbus-daemon"):
-        if not shutil.which(tool):
-            print("skipped: %s is not installed" % tool)
-            return SKIP
-    rc = in_own_desktop(__file__, [exe, root])
+    name = sys.argv[3] if len(sys.argv) == 4 else "trayer"
+    host = HOSTS[name]()
+    missing = host.missing() or (None if shutil.which("dbus-daemon") else "dbus-daemon")
+    if missing:
+        print("skipped: %s is not installed" % missing)
+        return SKIP
+    rc = in_own_desktop(__file__, [exe, root, name], tray=False)
     if rc is not None:
         return rc
-    return run_scenarios("tovra-e2e-", [lambda work: scenario(exe, work),
-                                         lambda work: session_end_scenario(exe, work, root),
-                                         lambda work: xsmp_scenario(exe, work)])
+    started = time.monotonic()
+
+    def with_host(work):
+        host.start(work)
+        try:
+            icon_scenario(host, exe, work)
+            balloon_scenario(host, exe, work, root)
+        finally:
+            host.close()
+        print("%s: %.0f s" % (host.name, time.monotonic() - started))
+
+    scenarios = [with_host]
+    if name == "trayer":  # the session's end does not depend on the tray
+        scenarios += [lambda work: session_end_scenario(exe, work, root),
+                      lambda work: xsmp_scenario(exe, work)]
+    return run_scenarios("tovra-e2e-", scenarios)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,206 @@
+"""Tray hosts the end-to-end run drives the program under, one class per desktop.
+
+Each host starts and stops exactly the processes it started, says where the tray is on the
+screen, and gives the screen and the input the run needs. An X11 host is driven with xdotool
+and photographed with ImageMagick's `import`; a host on another display server overrides
+`capture`, `click` and `key`.
+"""
+import os
+import shutil
+import signal
+import subprocess
+import time
+
+from desktop_run import Failure, wait_until
+
+XFCONFD = "/usr/lib/x86_64-linux-gnu/xfce4/xfconf/xfconfd"
+
+
+def run(*args, **kw):
+    return subprocess.run(list(args), capture_output=True, text=True, **kw)
+
+
+def bus_names():
+    r = run("dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/",
+            "org.freedesktop.DBus.ListNames", timeout=10)
+    return set(line.split('"')[1] for line in r.stdout.splitlines() if '"' in line)
+
+
+def stop_group(proc):
+    """Ends a process started in a session of its own, and whatever it started there."""
+    if proc is None or proc.poll() is not None:
+        return
+    try:
+        os.killpg(proc.pid, signal.SIGTERM)
+    except ProcessLookupError:
+        return
+    try:
+        proc.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        os.killpg(proc.pid, signal.SIGKILL)
+        proc.wait()
+
+
+class Host:
+    name = "none"
+    tools = ()            # programs the host needs on PATH
+    strip = (0, 0, 0, 0)  # x, y, width, height of the screen area where tray icons show
+    program_env = {}      # what the program's environment adds on this desktop
+
+    def start(self, work):
+        raise NotImplementedError
+
+    def stop(self):
+        raise NotImplementedError
+
+    def close(self):
+        self.stop()
+
+    def restart(self, work):
+        self.stop()
+        self.start(work)
+
+    def missing(self):
+        """The first tool this host needs that is not installed, or None."""
+        for tool in self.tools:
+            if not (os.path.isabs(tool) and os.access(tool, os.X_OK)) and not shutil.which(tool):
+                return tool
+        return None
+
+
+class X11Host(Host):
+    """A tray on the private X display of with-desktop.sh."""
+    tools = ("Xvfb", "xdotool", "import")
+    program_env = {"QT_QPA_PLATFORM": "xcb"}
+
+    def capture(self):
+        """The tray strip as rows of (r, g, b). The screen is grabbed again when a grab fails:
+        on a loaded machine the X server may be slow to answer."""
+        x, y, w, h = self.strip
+        for attempt in range(10):
+            r = subprocess.run(["import", "-silent", "-window", "root", "-crop",
+                                "%dx%d+%d+%d" % (w, h, x, y), "-depth", "8", "rgb:-"],
+                               capture_output=True, timeout=30)
+            if r.returncode == 0 and len(r.stdout) == w * h * 3:
+                data = r.stdout
+                return [[tuple(data[(row * w + col) * 3:(row * w + col) * 3 + 3])
+                         for col in range(w)] for row in range(h)]
+            time.sleep(0.2 * (attempt + 1))
+        raise Failure("no screen capture after 10 tries: %s" % r.stderr.decode(errors="replace"))
+
+    def click(self, x, y, button=1, repeat=1):
+        run("xdotool", "mousemove", "--sync", str(x), str(y))
+        run("xdotool", "click", "--repeat", str(repeat), "--delay", "60", str(button))
+
+    def key(self, *keys):
+        run("xdotool", "key", "--clearmodifiers", *keys)
+
+    def popups(self):
+        """Visible windows bigger than a tray icon, whoever made them (menus included)."""
+        out = run("xdotool", "search", "--onlyvisible", "--name", "").stdout.split()
+        big = []
+        for w in out:
+            geo = run("xdotool", "getwindowgeometry", "--shell", w).stdout
+            vals = dict(line.split("=", 1) for line in geo.splitlines() if "=" in line)
+            if min(int(vals.get("WIDTH", 0)), int(vals.get("HEIGHT", 0))) > 48:
+                big.append(w)
+        return set(big)
+
+
+class Trayer(X11Host):
+    """An XEmbed tray: the icon is a window of the program's own."""
+    name = "trayer"
+    tools = X11Host.tools + ("trayer",)
+    strip = (1080, 0, 200, 24)
+    COMMAND = ["trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width",
+               "200", "--heighttype", "pixel", "--height", "24", "--transparent", "false",
+               "--tint", "0xffffff"]
+
+    def __init__(self):
+        self.proc = None
+
+    def start(self, work):
+        self.proc = subprocess.Popen(self.COMMAND, stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL, start_new_session=True)
+        wait_until("trayer's window", lambda: run(
+            "xdotool", "search", "--onlyvisible", "--class", "trayer").stdout.split(), 15)
+
+    def stop(self):
+        stop_group(self.proc)
+        self.proc = None
+
+
+PANEL_XML = """<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfce4-panel" version="1.0">
+  <property name="configver" type="int" value="2"/>
+  <property name="panels" type="array">
+    <value type="int" value="1"/>
+    <property name="panel-1" type="empty">
+      <property name="position" type="string" value="p=6;x=0;y=0"/>
+      <property name="length" type="uint" value="100"/>
+      <property name="position-locked" type="bool" value="true"/>
+      <property name="size" type="uint" value="24"/>
+      <property name="plugin-ids" type="array">
+        <value type="int" value="1"/>
+      </property>
+    </property>
+  </property>
+  <property name="plugins" type="empty">
+    <property name="plugin-1" type="string" value="systray">
+      <property name="icon-size" type="int" value="16"/>
+    </property>
+  </property>
+</channel>
+"""
+
+
+class XfcePanel(X11Host):
+    """Xfce's panel with only its status tray, which hosts StatusNotifierItems (and XEmbed
+    icons). Its settings live in a private xfconf folder: a panel of our own, at the top, so it
+    never asks on first start; xfconfd is started here with that folder rather than activated
+    by the bus, which would hand it the bus's environment and the real home."""
+    name = "xfce4-panel"
+    tools = X11Host.tools + ("xfce4-panel", XFCONFD)
+    strip = (0, 0, 200, 24)
+
+    def __init__(self):
+        self.panel = self.xfconfd = None
+
+    def env(self, work):
+        config = os.path.join(work, "xfce config")
+        channel = os.path.join(config, "xfce4", "xfconf", "xfce-perchannel-xml")
+        if not os.path.isdir(channel):
+            os.makedirs(channel)
+            with open(os.path.join(channel, "xfce4-panel.xml"), "w") as f:
+                f.write(PANEL_XML)
+        home = os.path.join(work, "xfce home")
+        os.makedirs(home, exist_ok=True)
+        # No accessibility bus: nothing here reads it, and it would outlive the panel.
+        return dict(os.environ, XDG_CONFIG_HOME=config, HOME=home, NO_AT_BRIDGE="1",
+                    GTK_A11Y="none")
+
+    def start(self, work):
+        env = self.env(work)
+        if self.xfconfd is None or self.xfconfd.poll() is not None:
+            self.xfconfd = subprocess.Popen([XFCONFD], env=env, stdout=subprocess.DEVNULL,
+                                            stderr=subprocess.DEVNULL, start_new_session=True)
+            wait_until("xfconfd on the bus", lambda: "org.xfce.Xfconf" in bus_names(), 15)
+        self.panel = subprocess.Popen(["xfce4-panel", "--disable-wm-check"], env=env,
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                      start_new_session=True)
+        wait_until("the panel's StatusNotifierWatcher",
+                   lambda: "org.kde.StatusNotifierWatcher" in bus_names(), 20)
+
+    def stop(self):
+        stop_group(self.panel)
+        self.panel = None
+        wait_until("the StatusNotifierWatcher to leave the bus",
+                   lambda: "org.kde.StatusNotifierWatcher" not in bus_names(), 10)
+
+    def close(self):
+        self.stop()
+        stop_group(self.xfconfd)
+        self.xfconfd = None
+
+
+HOSTS = {h.name: h for h in (Trayer, XfcePanel)}
