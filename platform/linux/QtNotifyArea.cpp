@@ -25,6 +25,7 @@
 #include <set>
 
 #include "platform/linux/DesktopNotifications.h"
+#include "platform/linux/NoTrayNotice.h"
 #include "platform/linux/QtLoop.h"
 #include "platform/linux/QtText.h"
 #include "platform/linux/Services.h"
@@ -285,6 +286,9 @@ public:
                 FIcons[key] = std::move(e);
                 Apply(ref, d, true);
                 Realize(ref);
+                FNoTray.Arm([this] {
+                    return SniHost() || FTrayOwner != 0 || QSystemTrayIcon::isSystemTrayAvailable();
+                });
                 return true;
             }
             case NIM_MODIFY:
@@ -639,6 +643,7 @@ private:
     // A (re)started tray host knows none of the icons: they are gone, as with a restarted
     // shell, and the owners put theirs back on the "TaskbarCreated" notice.
     void HostAppeared() {
+        FNoTray.TrayAppeared();
         // A desktop notification outlives the tray host: its end notice still comes.
         FIcons.clear();
         uint32_t msg = RegisterWindowMessage(u"TaskbarCreated");
@@ -661,6 +666,7 @@ private:
     int FMenusOpen = 0;
     HWND FNextWnd = 0x100;
     DesktopNotifications FNotifications;
+    NoTrayNotice FNoTray{FNotifications};
     Display* FDisplay = nullptr;  // the toolkit's, not ours to close
     unsigned long FManager = 0;   // the atom of a new host's announcement
     unsigned long FTrayOwner = 0;

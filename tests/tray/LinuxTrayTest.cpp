@@ -9,6 +9,7 @@
 #include <QDBusMessage>
 #include <QImage>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
 #include <QScreen>
@@ -25,6 +26,7 @@
 #include "PrivateDesktop.h"
 #include "platform/Platform.h"
 #include "platform/linux/LinuxPlatform.h"
+#include "platform/linux/NoTrayNotice.h"
 #include "tests/linux/QtWait.h"
 #include "tray/TextTrayIcon.h"
 #include "ui/FormReader.h"
@@ -457,6 +459,53 @@ TEST_F(TrayOnLinux, ASilentOrMissingServiceStillEndsTheBalloonWithATimeout) {
     EXPECT_TRUE(svc.calls().contains("Close 1"));
 }
 
+// With no tray at all the user hears of it once: by a desktop notification where a service
+// runs, else by a message box. Both go when a tray comes, and the icon docks in it.
+TEST_F(TrayOnLinux, WithNoTrayANotificationTellsOnceAndGoesWhenATrayComes) {
+    if (!gDesktop->Bus() || !tovra_test::HaveProgram("trayer")) GTEST_SKIP() << "no bus or trayer";
+    Service svc;
+    if (!svc.start()) GTEST_SKIP() << "no python3 with dbus and gi";
+    platform::linux_::NoTrayNotice::SetWait(300);
+    showFace();
+    auto told = [&] {
+        return svc.calls().filter(QStringLiteral("found no system tray")).size();
+    };
+    ASSERT_TRUE(waitFor([&] { return told() == 1; }, 5000)) << svc.calls().join("\n").toStdString();
+    EXPECT_TRUE(svc.calls().filter(QStringLiteral("AppIndicator")).size() == 1);
+    EXPECT_TRUE(svc.calls().filter(QStringLiteral("appears as soon as a tray appears")).size() == 1);
+    icon->SetText(u"44");  // the icon is changed and added again: still told only once
+    icon->SetIconVisible(false);
+    icon->SetIconVisible(true);
+    pump(800);
+    EXPECT_EQ(told(), 1);
+    ASSERT_TRUE(gDesktop->StartTrayHost());
+    EXPECT_TRUE(waitFor([&] { return svc.calls().contains(QStringLiteral("Close 1")); }, 10000))
+        << svc.calls().join("\n").toStdString();
+    EXPECT_TRUE(waitFor([] { return findFace().count >= 60; }, 10000)) << "the icon did not dock";
+}
+
+TEST_F(TrayOnLinux, WithNoTrayAndNoNotificationServiceAMessageBoxTells) {
+    if (!tovra_test::HaveProgram("trayer")) GTEST_SKIP() << "no trayer";
+    platform::linux_::NoTrayNotice::SetWait(300);
+    showFace();
+    auto boxes = [] {
+        QList<QMessageBox*> out;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) out.push_back(b);
+        return out;
+    };
+    ASSERT_TRUE(waitFor([&] { return boxes().size() == 1; }, 5000));
+    QString text = boxes()[0]->text();
+    EXPECT_TRUE(text.contains(QStringLiteral("AppIndicator"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("keeps counting"))) << text.toStdString();
+    EXPECT_FALSE(boxes()[0]->isModal()) << "the box must not hold the count";
+    pump(800);
+    EXPECT_EQ(boxes().size(), 1);
+    ASSERT_TRUE(gDesktop->StartTrayHost());
+    EXPECT_TRUE(waitFor([&] { return boxes().isEmpty(); }, 10000)) << "the box outlived the news";
+    EXPECT_TRUE(waitFor([] { return findFace().count >= 60; }, 10000)) << "the icon did not dock";
+}
+
 TEST(TextRendererOnLinux, KeepsTheMetricContractAndDrawsLegibleDigits) {
     platform::linux_::LinuxPlatform p;
     auto& r = p.rasterizer();
@@ -596,6 +645,8 @@ int main(int argc, char** argv) {
         gDesktop = desktop.get();
     }
     if (!gDesktop || !gDesktop->Display()) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Most cases run without a tray; only the ones about that tell the user of it.
+    platform::linux_::NoTrayNotice::SetWait(0);
     int rc;
     {
         QApplication app(argc, argv);
