@@ -47,6 +47,14 @@ def wait_until(what, fn, timeout, step=0.1):
         time.sleep(step)
 
 
+def ended(proc, what, timeout=15):
+    """The exit code of `proc`, which must end within `timeout` seconds of `what`."""
+    try:
+        return proc.wait(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        raise Failure("the program did not end within %.0f s of %s" % (timeout, what))
+
+
 def run_scenarios(prefix, scenarios):
     """Runs each scenario(work folder) in turn in a fresh scratch folder; prints the verdict
     and, on a failure, the program output the scenarios wrote to <work>/tovra.log. Returns the

@@ -25,7 +25,8 @@ import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from desktop_run import SKIP, Failure, in_own_desktop, run_scenarios, wait_until  # noqa: E402
+from desktop_run import (SKIP, Failure, ended, in_own_desktop, run_scenarios,  # noqa: E402
+                         wait_until)
 from tray_hosts import HOSTS, bus_names  # noqa: E402
 
 LIGHT_GREEN = (128, 255, 128)  # 8454016, the default work colour
@@ -138,20 +139,33 @@ def session_manager(method, *args):
     return re.findall(r'(?:string "(.*)"|uint32 (\d+))', r.stdout)
 
 
+def start_helper(root, *path):
+    """A Python helper of the tests, run by the system's Python, which has the D-Bus binding."""
+    python = "/usr/bin/python3" if os.access("/usr/bin/python3", os.X_OK) else "python3"
+    return subprocess.Popen([python, os.path.join(root, "tests", *path)],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def helper_ready(helper, ready, what):
+    """Whether `ready()` holds within 10 s; else the helper cannot run here, and `what` is
+    skipped."""
+    end = time.monotonic() + 10
+    while not ready():
+        if helper.poll() is not None or time.monotonic() > end:
+            print("%s skipped: no python3 with dbus and gi" % what)
+            return False
+        time.sleep(0.2)
+    return True
+
+
 def session_end_scenario(exe, work, root):
     """The desktop session ends through a GNOME-style session manager on the bus: the program
     ends at once, saves its settings, and answers the manager only then."""
-    python = "/usr/bin/python3" if os.access("/usr/bin/python3", os.X_OK) else "python3"
-    fake = subprocess.Popen([python, os.path.join(root, "tests", "linux", "fake_session_manager.py")],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    fake = start_helper(root, "linux", "fake_session_manager.py")
     program = None
     try:
-        end = time.monotonic() + 10
-        while session_manager("Clients") is None:
-            if fake.poll() is not None or time.monotonic() > end:
-                print("session end skipped: no python3 with dbus and gi")
-                return
-            time.sleep(0.2)
+        if not helper_ready(fake, lambda: session_manager("Clients") is not None, "session end"):
+            return
         home = os.path.join(work, "session home")
         config = os.path.join(home, ".config")
         os.makedirs(home)
@@ -364,11 +378,8 @@ def icon_scenario(host, exe, work):
         # 6. SIGTERM ends it; the settings are saved with every key.
         signalled = time.monotonic()
         first.send_signal(signal.SIGTERM)
-        try:
-            rc = first.wait(timeout=15)
-            print("ended %.0f ms after SIGTERM" % ((time.monotonic() - signalled) * 1000))
-        except subprocess.TimeoutExpired:
-            raise Failure("the program did not end within 15 s of SIGTERM")
+        rc = ended(first, "SIGTERM")
+        print("ended %.0f ms after SIGTERM" % ((time.monotonic() - signalled) * 1000))
         if rc != 0:
             raise Failure("the program ended with code %d after SIGTERM" % rc)
         if not os.path.isfile(ini):
@@ -395,18 +406,13 @@ def balloon_scenario(host, exe, work, root):
     """With balloon hints chosen and a one-minute work period, the end of work comes as a
     desktop notification; closing it starts the rest period ("15" in the rest colour); the
     menu's Exit ends the program with the settings saved."""
-    python = "/usr/bin/python3" if os.access("/usr/bin/python3", os.X_OK) else "python3"
-    service = subprocess.Popen([python, os.path.join(root, "tests", "tray", "notification_service.py")],
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    service = start_helper(root, "tray", "notification_service.py")
     program = None
     try:
         # Its name is watched, not called: a call could start the desktop's own service.
-        end = time.monotonic() + 10
-        while "org.freedesktop.Notifications" not in bus_names():
-            if service.poll() is not None or time.monotonic() > end:
-                print("balloon skipped: no python3 with dbus and gi")
-                return
-            time.sleep(0.2)
+        if not helper_ready(service, lambda: "org.freedesktop.Notifications" in bus_names(),
+                            "balloon"):
+            return
         home = os.path.join(work, "balloon home")
         env = program_env(host, home)
         ini = os.path.join(env["XDG_CONFIG_HOME"], "QV Tovra", "tovra.ini")
@@ -425,10 +431,7 @@ def balloon_scenario(host, exe, work, root):
         box = wait_until('the rest face "15"', lambda: face(host, LIGHT_RED, 2), 15)
         print("closing it started the rest period")
         choose(host, box, 1)
-        try:
-            rc = program.wait(timeout=15)
-        except subprocess.TimeoutExpired:
-            raise Failure("the program did not end within 15 s of the menu's Exit")
+        rc = ended(program, "the menu's Exit")
         if rc != 0:
             raise Failure("the program ended with code %d on Exit" % rc)
         check_ini(ini, work_time="1")
