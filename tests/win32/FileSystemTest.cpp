@@ -1,0 +1,82 @@
+// Folders and files on the real file system of the prefix.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/win32/Services.h"
+#include "tests/win32/Win32Fixture.h"
+
+namespace {
+
+using Names = std::vector<std::u16string>;
+
+Names sorted(Names v) {
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+TEST(Win32FileSystem, ExistenceTellsFilesFromFolders) {
+    win32test::TempFolder tmp;
+    auto fs = platform::win32::makeFileSystem();
+    tmp.write(u"tovra.ini", "[Main]\r\n");
+    const std::u16string file = tmp.path() + u"/tovra.ini";
+    EXPECT_TRUE(fs->FileExists(file));
+    EXPECT_FALSE(fs->DirectoryExists(file));
+    EXPECT_TRUE(fs->DirectoryExists(tmp.path()));
+    EXPECT_FALSE(fs->FileExists(tmp.path()));
+    EXPECT_FALSE(fs->FileExists(tmp.path() + u"/missing.ini"));
+    EXPECT_FALSE(fs->DirectoryExists(tmp.path() + u"/missing"));
+}
+
+TEST(Win32FileSystem, ForceDirectoriesMakesEveryMissingParent) {
+    win32test::TempFolder tmp;
+    auto fs = platform::win32::makeFileSystem();
+    const std::u16string deep = tmp.path() + u"/QV Tovra/ещё/третий";
+    EXPECT_TRUE(fs->ForceDirectories(deep));
+    EXPECT_TRUE(fs->DirectoryExists(deep));
+    EXPECT_TRUE(fs->ForceDirectories(deep + u"/"));  // already there, trailing separator
+    // A file in the way cannot become a folder.
+    tmp.write(u"plain", "x");
+    EXPECT_FALSE(fs->ForceDirectories(tmp.path() + u"/plain/sub"));
+}
+
+TEST(Win32FileSystem, FindListsMatchingFilesAndFoldersApart) {
+    win32test::TempFolder tmp;
+    auto fs = platform::win32::makeFileSystem();
+    tmp.write(u"Russian.lng", "");
+    tmp.write(u"Українська.lng", "");
+    tmp.write(u"notes.txt", "");
+    ASSERT_TRUE(fs->ForceDirectories(tmp.path() + u"/French.lng"));  // a folder, not a file
+    ASSERT_TRUE(fs->ForceDirectories(tmp.path() + u"/sub"));
+    EXPECT_EQ(sorted(fs->FindFiles(tmp.path(), u"*.lng")), (Names{u"Russian.lng", u"Українська.lng"}));
+    EXPECT_EQ(sorted(fs->FindFiles(tmp.path() + u"/", u"*.lng")).size(), 2u);
+    EXPECT_EQ(sorted(fs->FindDirectories(tmp.path())), (Names{u"French.lng", u"sub"}));
+    EXPECT_TRUE(fs->FindFiles(tmp.path() + u"/missing", u"*.lng").empty());
+}
+
+TEST(Win32FileSystem, ReadFileGivesTheBytesOrNothing) {
+    win32test::TempFolder tmp;
+    auto fs = platform::win32::makeFileSystem();
+    const std::string bytes("\xFF\xFE[\0M\0]\0\r\n\0\x1A", 12);
+    tmp.write(u"раз.lng", bytes);
+    auto read = fs->ReadFile(tmp.path() + u"/раз.lng");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(std::string(read->begin(), read->end()), bytes);
+    EXPECT_FALSE(fs->ReadFile(tmp.path() + u"/missing.lng"));
+}
+
+TEST(Win32FileSystem, ProgramAndSettingsFoldersUseForwardSlashes) {
+    auto fs = platform::win32::makeFileSystem();
+    const std::u16string exe = fs->ExePath();
+    EXPECT_TRUE(fs->FileExists(exe));
+    EXPECT_EQ(exe.find(u'\\'), std::u16string::npos);
+    EXPECT_TRUE(exe.ends_with(u"/win32_tests.exe"));
+
+    const std::u16string appData = fs->AppDataPath();
+    ASSERT_FALSE(appData.empty());
+    EXPECT_TRUE(fs->DirectoryExists(appData));
+    EXPECT_EQ(appData.find(u'\\'), std::u16string::npos);
+    EXPECT_NE(appData.back(), u'/');
+}
+
+}  // namespace
