@@ -21,7 +21,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from desktop_run import SKIP, Failure, run_scenarios, wait_until  # noqa: E402
+from desktop_run import SKIP, Failure, ended, run_scenarios, wait_until  # noqa: E402
+from program_e2e import read_ini  # noqa: E402
 
 LIGHT_GREEN = (128, 255, 128)  # 8454016, the default work colour
 BLUE = (0, 0, 255)             # the rest colour the balloon scenario sets
@@ -173,24 +174,8 @@ def program_env(home):
     return env
 
 
-def read_ini(path):
-    sections, current = {}, None
-    with open(path, encoding="utf-8", errors="replace") as f:
-        for line in f:
-            line = line.strip()
-            if line.startswith("[") and line.endswith("]"):
-                current = sections.setdefault(line[1:-1], {})
-            elif "=" in line and current is not None:
-                k, v = line.split("=", 1)
-                current[k] = v
-    return sections
-
-
 def ended_with_settings(program, ini, how, work_time):
-    try:
-        rc = program.wait(timeout=15)
-    except subprocess.TimeoutExpired:
-        raise Failure("the program did not end within 15 s of %s" % how)
+    rc = ended(program, how)
     if rc != 0:
         raise Failure("the program ended with code %d after %s" % (rc, how))
     if not os.path.isfile(ini):
