@@ -45,7 +45,11 @@ TEST_F(WaylandTest, CompositorReportsIdleAfterItsTimeoutAndInputEndsIt) {
     uint32_t started = monotonicMs();
     auto idle = WaylandIdle::start(500);
     ASSERT_TRUE(idle) << "sway offers an idle protocol";
-    auto idleMs = [&] { return monotonicMs() - idle->lastInputTick().value_or(0); };
+    // The last input first: read after the clock, a "just now" could lie past it.
+    auto idleMs = [&] {
+        uint32_t last = idle->lastInputTick().value_or(0);
+        return monotonicMs() - last;
+    };
     EXPECT_LT(idleMs(), 500u) << "active until the compositor says otherwise";
 
     // No input devices: the compositor announces idle 500 ms after the watch began.
@@ -71,7 +75,10 @@ TEST_F(WaylandTest, CompositorComesBeforeTheDesktopBusAndGoingAwayLeavesIt) {
                                     return std::optional<QVariantList>(QVariantList{QVariant::fromValue(65000u)});
                                 });
     ASSERT_TRUE(fdo.registered());
-    auto idleMs = [&] { return monotonicMs() - idle->LastInputTick(); };
+    auto idleMs = [&] {
+        uint32_t last = idle->LastInputTick();
+        return monotonicMs() - last;
+    };
     EXPECT_LT(idleMs(), 10000u) << "the compositor's answer, not the bus service's 65 s";
     EXPECT_TRUE(fdo.calls().empty());
     sway.stop();
