@@ -287,7 +287,8 @@ public:
                 Apply(ref, d, true);
                 Realize(ref);
                 FNoTray.Arm([this] {
-                    return SniHost() || FTrayOwner != 0 || QSystemTrayIcon::isSystemTrayAvailable();
+                    return SniHost() || FTrayOwner != 0 ||
+                           (FDisplay && QSystemTrayIcon::isSystemTrayAvailable());
                 });
                 return true;
             }
@@ -413,6 +414,10 @@ private:
 
     // Creates the Qt icon of an entry and finds its tray window.
     void Realize(Entry& e) {
+        // The toolkit asks at its first tray icon whether a StatusNotifierItem host runs, and
+        // never again. Without X there is no other kind of tray: an icon made before a host
+        // would stay unseen for good, so it waits for the host, whose arrival re-adds it.
+        if (!FDisplay && !SniHost()) return;
         std::set<QWidget*> before = TrayWindows();
         e.tray = std::make_unique<QSystemTrayIcon>();
         e.tray->setIcon(toQIcon(&e.image));

@@ -5,7 +5,8 @@ session's unprivileged user.
 
 usage: sway_e2e.py <tovra executable> <repository root>
 
-The icon registers with the StatusNotifierWatcher showing "45" on the work colour; its menu
+Started before any tray host, the program says so by a notification, and its icon appears once
+waybar starts. The icon registers with the StatusNotifierWatcher showing "45" on the work colour; its menu
 (com.canonical.dbusmenu) pauses, resumes and ends the program; a click pauses, a double click
 opens the settings window; the icon comes back after waybar restarts; a balloon alert becomes a
 desktop notification whose close starts the rest period; SIGTERM ends the program with its
@@ -35,6 +36,10 @@ dbus = None  # imported in main(): the module may be missing
 
 def bus():
     return dbus.SessionBus()
+
+
+def watcher_present():
+    return bus().name_has_owner(WATCHER)
 
 
 def registered_items():
@@ -198,18 +203,36 @@ def wait_item(program):
     return Item(wait_until("the icon registered with the StatusNotifierWatcher", found, 30))
 
 
-def icon_and_menu_scenario(exe, work):
+def start_waybar(user):
+    env = dict(os.environ, HOME=os.environ["TOVRA_SWAY_HOME"], GDK_BACKEND="wayland")
+    return subprocess.Popen(user.prefix() + os.environ["TOVRA_WAYBAR"].split(), env=env,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def icon_and_menu_scenario(exe, work, root):
+    """The program starts before any tray host (as at a login where the bar comes late) and is
+    told there is none; the icon shows once waybar starts. Then its menu, clicks, a restart of
+    the host, and the menu's Exit."""
     user = SessionUser()
     home = user.make_home(os.path.join(work, "home"))
     ini = os.path.join(home, ".config", "QV Tovra", "tovra.ini")
     hosts = []
-    with open(os.path.join(work, "tovra.log"), "a") as log:
-        started = time.monotonic()
-        program = user.start([exe], program_env(home), log)
+    os.kill(int(os.environ["TOVRA_TRAY_HOST_PID"]), signal.SIGTERM)
+    wait_until("the session's waybar to go", lambda: not watcher_present(), 10)
+    service = subprocess.Popen(["/usr/bin/python3",
+                                os.path.join(root, "tests", "tray", "notification_service.py")])
+    program = None
     try:
+        wait_until("the notification service", lambda: notifications() is not None, 10)
+        with open(os.path.join(work, "tovra.log"), "a") as log:
+            program = user.start([exe], program_env(home), log)
+        wait_until("the notice that no tray runs",
+                   lambda: [c for c in notifications() or [] if c.startswith("Notify ")], 30)
+        started = time.monotonic()
+        hosts.append(start_waybar(user))
         item = wait_item(program)
         wait_until('the face "45" on the work colour', lambda: face_is(item, LIGHT_GREEN, 2), 20)
-        print("icon with \"45\" %.2f s after start" % (time.monotonic() - started))
+        print("icon with \"45\" %.2f s after the late host started" % (time.monotonic() - started))
         with open("/proc/%d/maps" % program.pid) as maps:
             if "libqwayland" not in maps.read():
                 raise Failure("the program did not start on the Wayland plugin")
@@ -240,13 +263,10 @@ def icon_and_menu_scenario(exe, work):
         print("double click: settings window opened and closed")
 
         # The tray host restarts: the icon registers again with the new one.
-        old = int(os.environ["TOVRA_TRAY_HOST_PID"])
-        os.kill(old, signal.SIGTERM)
+        hosts[-1].terminate()
+        hosts[-1].wait()
         wait_until("the old host to go", lambda: not registered_items(), 10)
-        waybar_env = dict(os.environ, HOME=os.environ["TOVRA_SWAY_HOME"], GDK_BACKEND="wayland")
-        hosts.append(subprocess.Popen(user.prefix() + os.environ["TOVRA_WAYBAR"].split(),
-                                      env=waybar_env, stdout=subprocess.DEVNULL,
-                                      stderr=subprocess.DEVNULL))
+        hosts.append(start_waybar(user))
         item = wait_item(program)
         wait_until('"45" in the new host', lambda: face_is(item, LIGHT_GREEN, 2), 20)
         print("icon back after waybar restarted")
@@ -255,12 +275,14 @@ def icon_and_menu_scenario(exe, work):
         ended_with_settings(program, ini, "the menu's Exit", "45")
         print("Exit: ended and saved")
     finally:
-        if program.poll() is None:
+        if program is not None and program.poll() is None:
             program.kill()
             program.wait()
         for h in hosts:
             h.terminate()
             h.wait()
+        service.terminate()
+        service.wait()
 
 
 def fallback_scenario(exe, work):
@@ -374,10 +396,10 @@ def main():
         print("skipped: no waybar in the session")
         return SKIP
     begun = time.monotonic()
-    # The host restart comes last: the restarted waybar ends with its scenario.
+    # The host's late start and restart come last: the session's waybar is gone after them.
     rc = run_scenarios("tovra-sway-", [lambda work: fallback_scenario(exe, work),
                                         lambda work: balloon_scenario(exe, work, root),
-                                        lambda work: icon_and_menu_scenario(exe, work)])
+                                        lambda work: icon_and_menu_scenario(exe, work, root)])
     print("sway session run took %.0f s" % (time.monotonic() - begun))
     return rc
 
