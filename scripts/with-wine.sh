@@ -8,12 +8,23 @@ here=$(cd "$(dirname "$0")" && pwd)
 prefix=$(mkdir -p "$1" && cd "$1" && pwd)
 shift
 export WINEPREFIX="$prefix" WINEDEBUG=-all
-# The tests need no display; Wine must not put windows on the user's one.
+# Wine must not put windows on the user's display: the window tests get a private one (without
+# any display Wine creates no window at all).
 unset DISPLAY WAYLAND_DISPLAY
+xvfb_pid=""
+xdir=$(mktemp -d)
+if command -v Xvfb >/dev/null 2>&1; then
+    # -displayfd picks a free display number, so parallel runs never collide.
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$xdir/display" 2>/dev/null &
+    xvfb_pid=$!
+    i=0
+    while [ ! -s "$xdir/display" ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i + 1)); done
+    export DISPLAY=":$(cat "$xdir/display")"
+fi
 server=/usr/lib/wine/wineserver
 [ -x "$server" ] || server=$(command -v wineserver)
 "$server" -p || true
-trap '"$server" -k 2>/dev/null || true' EXIT
+trap '"$server" -k 2>/dev/null || true; [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null; rm -rf "$xdir"' EXIT
 trap 'exit 130' INT TERM
 # Creates the prefix on first use. Wine's background services start with the first program:
 # their standard streams must not be a test's pipe, or ctest waits for them to close long
