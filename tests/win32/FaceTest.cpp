@@ -68,7 +68,9 @@ TEST_F(FaceTest, DrawsGlyphsInsideAnOpaqueCellAndClips) {
                 EXPECT_TRUE(p == White || p == Blue) << x << "," << y << ": " << std::hex << p;
                 glyphs += p == Blue;
             }
-        if (c.x >= 0 && c.y >= 0 && c.x + w <= 16 && c.y + h <= 16) EXPECT_GT(glyphs, 10);
+        if (c.x >= 0 && c.y >= 0 && c.x + w <= 16 && c.y + h <= 16) {
+            EXPECT_GT(glyphs, 10);
+        }
     }
 }
 
