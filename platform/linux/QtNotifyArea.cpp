@@ -6,6 +6,8 @@
 #include <QCursor>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QDBusServiceWatcher>
 #include <QEvent>
 #include <QGuiApplication>
@@ -29,6 +31,7 @@
 #include "platform/linux/QtLoop.h"
 #include "platform/linux/QtText.h"
 #include "platform/linux/Services.h"
+#include "platform/linux/SniHostSignal.h"
 #include "ui/ImgList.h"
 #include "ui/Menus.h"
 
@@ -71,6 +74,22 @@ bool sniHostPresent() {
     QDBusConnection bus = QDBusConnection::sessionBus();
     return bus.isConnected() && bus.interface() &&
            bus.interface()->isServiceRegistered(QStringLiteral("org.kde.StatusNotifierWatcher"));
+}
+
+// Whether a host has registered with the watcher: a bar starts its watcher a moment before its
+// host, and the toolkit, asked in between, would take the tray for absent for good.
+bool sniHostRegistered() {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return false;
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get << QStringLiteral("org.kde.StatusNotifierWatcher")
+        << QStringLiteral("IsStatusNotifierHostRegistered");
+    // 500 ms: a hung watcher must not freeze the GUI thread.
+    QDBusMessage reply = bus.call(get, QDBus::Block, 500);
+    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
+           reply.arguments().first().value<QDBusVariant>().variant().toBool();
 }
 
 void showItem(QAction& a, ui::TMenuItem& item) {
@@ -252,6 +271,15 @@ public:
                                  for (auto& [key, link] : FMenus) ExportLater(key);
                                  HostAppeared();
                              });
+            // Without X the icons wait for the host itself (see Realize).
+            FHostSignal.onRegistered = [this] {
+                if (!FDisplay) HostAppeared();
+            };
+            bus.connect(QStringLiteral("org.kde.StatusNotifierWatcher"),
+                        QStringLiteral("/StatusNotifierWatcher"),
+                        QStringLiteral("org.kde.StatusNotifierWatcher"),
+                        QStringLiteral("StatusNotifierHostRegistered"), &FHostSignal,
+                        SLOT(registered()));
         }
     }
     ~QtNotifyArea() override {
@@ -417,7 +445,7 @@ private:
         // The toolkit asks at its first tray icon whether a StatusNotifierItem host runs, and
         // never again. Without X there is no other kind of tray: an icon made before a host
         // would stay unseen for good, so it waits for the host, whose arrival re-adds it.
-        if (!FDisplay && !SniHost()) return;
+        if (!FDisplay && !(SniHost() && sniHostRegistered())) return;
         std::set<QWidget*> before = TrayWindows();
         e.tray = std::make_unique<QSystemTrayIcon>();
         e.tray->setIcon(toQIcon(&e.image));
@@ -680,6 +708,7 @@ private:
     XWatch FXEvents;
     std::unique_ptr<QDBusServiceWatcher> FSniWatch;
     std::optional<bool> FSniHost;  // unknown until first needed
+    SniHostSignal FHostSignal;
     QObject FContext;              // of queued exports
 };
 
