@@ -50,7 +50,7 @@ void TForm1::LoadSettings() {
         TrackBar1->SetPosition(TimeToWork);
     });
     read([&] { Edit1->SetText(ini->ReadWideString(u"Work", u"Msg", lang::ConstantText(u"Sworkmsg"))); });
-    read([&] { Edit2->SetText(ini->ReadWideString(u"Work", u"File", ExeDir + u"alarm.mp3")); });
+    read([&] { Edit2->SetText(ini->ReadWideString(u"Work", u"File", ProgramFile(u"alarm.mp3"))); });
     read([&] { StaticText1->SetColor(ini->ReadColor(u"Work", u"BgColor", StaticText1->Color())); });
     read([&] { ini->ReadFont(u"Work", u"Font", *StaticText1->Font()); });
     read([&] { CheckBox6->SetChecked(ini->ReadBool(u"Work", u"Border", true)); });
@@ -67,7 +67,7 @@ void TForm1::LoadSettings() {
         TrackBar2->SetPosition(TimeToRest);
     });
     read([&] { Edit3->SetText(ini->ReadWideString(u"Rest", u"Msg", lang::ConstantText(u"Srestmsg"))); });
-    read([&] { Edit4->SetText(ini->ReadWideString(u"Rest", u"File", ExeDir + u"alarm.mp3")); });
+    read([&] { Edit4->SetText(ini->ReadWideString(u"Rest", u"File", ProgramFile(u"alarm.mp3"))); });
     read([&] { StaticText2->SetColor(ini->ReadColor(u"Rest", u"BgColor", StaticText2->Color())); });
     read([&] { ini->ReadFont(u"Rest", u"Font", *StaticText2->Font()); });
 

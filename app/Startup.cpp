@@ -31,6 +31,13 @@ std::u16string FolderOf(const std::u16string& path) {
 
 }  // namespace
 
+std::u16string ProgramFile(const std::u16string& name) {
+    auto& fs = platform::thePlatform().fileSystem();
+    for (const auto& folder : fs.ProgramFolders())
+        if (fs.FileExists(folder + name)) return folder + name;
+    return ExeDir + name;
+}
+
 void TForm1::FormCreate(ui::TObject*) {
     auto& p = platform::thePlatform();
 
@@ -46,9 +53,16 @@ void TForm1::FormCreate(ui::TObject*) {
         AudioAvailable = false;
     }
 
-    // 2. Languages: the translation files beside the executable, not in sub-folders.
+    // 2. Languages: the translation files of the first program folder that has any (beside
+    // the executable, unless the program was installed with its files elsewhere), not in
+    // sub-folders. One folder only: the same language twice would show twice in the menu.
     Step([&] {
         std::u16string dir = FolderOf(p.fileSystem().ExePath());
+        for (const auto& f : p.fileSystem().ProgramFolders())
+            if (!p.fileSystem().FindFiles(f, u"*.lng").empty()) {
+                dir = f;
+                break;
+            }
         if (dir.size() > 1) dir.pop_back();
         lang::ScanLanguageFolder(dir, u"*.lng", false);
         BuildLanguageMenu();

@@ -61,7 +61,7 @@ void TForm1::TextTrayIcon1MouseMove(ui::TObject*, uint32_t, int32_t, int32_t) {
 
 void TForm1::N13Click(ui::TObject*) {
     auto& p = platform::thePlatform();
-    std::u16string help = ExeDir + u"help.chm";
+    std::u16string help = ProgramFile(p.fileSystem().HelpFileName());
     if (p.fileSystem().FileExists(help)) p.shell().ShellExecute(help, platform::SW_SHOWMAXIMIZED);
 }
 

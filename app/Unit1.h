@@ -48,6 +48,10 @@ extern int32_t IdleMinutes;     // consecutive idle minute ticks during work
 extern bool MonitorWaitActive;  // inside the 3 s wait before the monitor goes off
 void ResetProcessState();
 
+// Full path of one of the program's own files (the default sound, the guide): from the first
+// program folder that holds it, else beside the executable.
+std::u16string ProgramFile(const std::u16string& name);
+
 // The name of the single-instance lock.
 inline constexpr const char16_t* SingleInstanceLockName =
     u"{BF1F3DE6-D3DF-4554-A223-D1F5AD7BB2B6}";

@@ -24,6 +24,14 @@ public:
     // Names of the sub-folders of `dir`.
     virtual std::vector<std::u16string> FindDirectories(const std::u16string& dir) = 0;
     virtual std::optional<std::vector<uint8_t>> ReadFile(const std::u16string& path) = 0;
+
+    // Folders that may hold the program's own read-only files (translations, the default
+    // sound, the guide), most preferred first, each ending in '/'. The executable's folder
+    // comes first, so a copied program folder keeps using its own files; a system that
+    // installs them elsewhere lists those places after it.
+    virtual std::vector<std::u16string> ProgramFolders();
+    // The guide "Help" opens, relative to a program folder.
+    virtual std::u16string HelpFileName() { return u"help.chm"; }
 };
 
 }  // namespace platform

@@ -47,6 +47,12 @@ std::vector<std::u16string> FakeFileSystem::FindFiles(const std::u16string& dir,
     return r;
 }
 
+std::vector<std::u16string> FakeFileSystem::ProgramFolders() {
+    auto r = FileSystem::ProgramFolders();
+    r.insert(r.end(), sharedFolders.begin(), sharedFolders.end());
+    return r;
+}
+
 std::vector<std::u16string> FakeFileSystem::FindDirectories(const std::u16string& dir) {
     std::vector<std::u16string> r;
     std::u16string d = stripSlash(dir);

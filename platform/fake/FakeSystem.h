@@ -30,6 +30,9 @@ public:
     std::set<std::u16string> unwritable;  // folders ForceDirectories cannot create
     std::u16string exePath = u"/opt/tovra/tovra";
     std::u16string appDataPath = u"/home/user/.config";
+    // Shared folders of an installed program, searched after the executable's own folder.
+    std::vector<std::u16string> sharedFolders;
+    std::u16string helpFileName = u"help.chm";
 
     void addFile(const std::u16string& path, const std::string& content);
     bool FileExists(const std::u16string& path) override { return files.count(path) != 0; }
@@ -41,6 +44,8 @@ public:
                                           const std::u16string& mask) override;
     std::vector<std::u16string> FindDirectories(const std::u16string& dir) override;
     std::optional<std::vector<uint8_t>> ReadFile(const std::u16string& path) override;
+    std::vector<std::u16string> ProgramFolders() override;
+    std::u16string HelpFileName() override { return helpFileName; }
 };
 
 class FakeAutostart : public Autostart {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 
 #include "platform/linux/PosixPaths.h"
@@ -16,6 +17,9 @@
 
 namespace platform::linux_ {
 namespace {
+
+// The program's architecture-independent files under <prefix>/share.
+constexpr const char* kDataFolderName = "qv-tovra";
 
 enum class Kind { Other, File, Dir };
 
@@ -78,6 +82,25 @@ public:
             p.resize(p.size() - deleted.size());
         return fromNative(p).value_or(std::u16string());
     }
+
+    // Beside the executable first (a build or a copied folder), then the shared data folder
+    // of the prefix the program was installed to (bin/../share/qv-tovra), then the system's.
+    std::vector<std::u16string> ProgramFolders() override {
+        std::vector<std::u16string> r = FileSystem::ProgramFolders();
+        if (r.empty()) return r;
+        auto add = [&r](std::string folder) {
+            if (folder.back() != '/') folder += '/';
+            auto f = fromNative(folder);
+            if (f && std::find(r.begin(), r.end(), *f) == r.end()) r.push_back(std::move(*f));
+        };
+        add((std::filesystem::path(toNative(r.front())) / ".." / "share" / kDataFolderName)
+                .lexically_normal()
+                .string());
+        add(std::string("/usr/share/") + kDataFolderName);
+        return r;
+    }
+    // The HTML guide takes the place of the Windows help file.
+    std::u16string HelpFileName() override { return u"help/index.html"; }
 
     std::u16string AppDataPath() override {
         return fromNative(configHome()).value_or(std::u16string());

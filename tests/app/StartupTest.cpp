@@ -1,5 +1,6 @@
 // Start-up and shut-down: the folders, the autostart entry, audio, and ending the program
 // by Exit, by a termination signal or by the session's end.
+#include <set>
 #include <vector>
 
 #include "app/Program.h"
@@ -41,6 +42,52 @@ TEST_F(StartupTest, UnusableConfigurationFolderFallsBackToTheExecutablesFolder) 
         fp.fileSystemFake.unwritable.clear();
         fp.fileSystemFake.appDataPath = kConfig;
         ResetProcessState();
+    }
+}
+
+TEST_F(StartupTest, ProgramFilesBesideTheExecutableWinOverTheSharedFolder) {
+    // An installed program keeps its translations, sound and guide in a shared folder; a
+    // program folder that carries its own (a build, a copy) uses those instead.
+    const std::u16string shared = u"/usr/share/qv-tovra/";
+    struct Case {
+        const char* what;
+        bool beside;
+        std::u16string folder;  // where every file must come from
+        uint32_t language, otherLanguage;
+    } cases[] = {
+        {"installed: the shared folder", false, shared, 1031, 1049},
+        {"copied folder: beside the executable", true, kExeDir, 1049, 1031},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto& fs = fp.fileSystemFake;
+        fs.files.clear();
+        fp.profileFilesFake.files.clear();
+        fp.shellFake.calls.clear();
+        fs.sharedFolders = {shared};
+        fs.helpFileName = u"help/index.html";
+        fs.addFile(shared + u"German.lng", LngFile(1031, "", ""));
+        fs.addFile(shared + u"alarm.mp3", "ID3");
+        fs.addFile(shared + u"help/index.html", "<html>");
+        if (c.beside) {
+            fs.addFile(kExeDir + u"Russian.lng", LngFile(1049, "", ""));
+            fs.addFile(kExeDir + u"alarm.mp3", "ID3");
+            fs.addFile(kExeDir + u"help/index.html", "<html>");
+        }
+        start();
+        std::set<uint32_t> tags;
+        for (int i = 0; i < form->mLanguage->Count(); ++i)
+            tags.insert(uint32_t(form->mLanguage->Items(i)->Tag()));
+        EXPECT_TRUE(tags.count(c.language));
+        EXPECT_FALSE(tags.count(c.otherLanguage)) << "one folder of translations only";
+        EXPECT_EQ(form->Edit2->Text(), c.folder + u"alarm.mp3");
+        EXPECT_EQ(form->Edit4->Text(), c.folder + u"alarm.mp3");
+        form->N13->Click();
+        ASSERT_EQ(fp.shellFake.calls.size(), 1u);
+        EXPECT_EQ(fp.shellFake.calls[0].target, c.folder + u"help/index.html");
+        destroy();
+        ResetProcessState();
+        lang::ResetLangManager();
     }
 }
 

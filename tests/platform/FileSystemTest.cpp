@@ -122,4 +122,17 @@ TEST_F(FileSystemTest, ExePathResolvesSymbolicLinks) {
     EXPECT_FALSE(std::filesystem::exists(copy));
 }
 
+TEST_F(FileSystemTest, ProgramFoldersPutTheExecutablesOwnFolderFirst) {
+    // A program installed to a prefix: bin/ first, then the prefix's shared data folder, then
+    // the system's; each once, however the path was spelled.
+    std::string real = std::filesystem::canonical(TOVRA_PRINT_EXE_PATH).string();
+    std::string prefix = home.path() + "/пре fix";
+    std::filesystem::create_directories(prefix + "/bin");
+    std::string copy = prefix + "/bin/tovra";
+    std::filesystem::copy_file(real, copy);
+    chmod(copy.c_str(), 0755);
+    EXPECT_EQ(testenv::runCapture({copy, "--program-folders"}),
+              prefix + "/bin/\n" + prefix + "/share/qv-tovra/\n/usr/share/qv-tovra/\n");
+}
+
 }  // namespace
