@@ -53,18 +53,46 @@ protected:
     }
 };
 
-TEST_F(ShellTest, TargetReachesTheOpenerAsOneArgumentUnchanged) {
+// The path a file URL names: "file://" and the percent-decoded rest; empty when it is no
+// file URL or holds a character that a URL must encode.
+std::string pathOfFileUrl(const std::string& url) {
+    const std::string scheme = "file://";
+    if (url.compare(0, scheme.size(), scheme) != 0) return {};
+    std::string path;
+    for (size_t i = scheme.size(); i < url.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(url[i]);
+        if (c <= ' ' || c >= 0x7F || c == '"' || c == '`' || c == '#' || c == '?') return {};
+        if (c == '%' && i + 2 < url.size()) {
+            path += char(std::stoi(url.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            path += char(c);
+        }
+    }
+    return path;
+}
+
+TEST_F(ShellTest, TargetReachesTheOpenerAsOneArgument) {
     const std::string pwned = home.path() + "/pwned";
-    const std::string targets[] = {
+    // Addresses go unchanged; full paths as the file URL that names exactly that file.
+    const std::string addresses[] = {
+        "https://example.org/qv-tovra/",
+        "mailto:support@example.org?subject=QV%20Tovra%203.6.5",
+    };
+    for (const auto& t : addresses) EXPECT_EQ(open(t), std::vector<std::string>{t});
+    const std::string paths[] = {
         home.path() + "/My Music/alarm tone.ogg",
         home.path() + "/quotes \"double\" and 'single'.wav",
         home.path() + "/Звуки/음악/ʃəʊ.mp3",
         home.path() + "/$(touch " + pwned + ");`touch " + pwned + "`|&>x.ogg",
         home.path() + "/line\nbreak\ttab.ogg",
-        "https://example.org/qv-tovra/",
-        "mailto:support@example.org?subject=QV%20Tovra%203.6.5",
+        home.path() + "/help #2/100% ?index.html",
     };
-    for (const auto& t : targets) EXPECT_EQ(open(t), std::vector<std::string>{t});
+    for (const auto& t : paths) {
+        auto args = open(t);
+        ASSERT_EQ(args.size(), 1u) << t;
+        EXPECT_EQ(pathOfFileUrl(args[0]), t) << args[0];
+    }
     EXPECT_FALSE(std::filesystem::exists(pwned)) << "something interpreted the text";
 }
 
