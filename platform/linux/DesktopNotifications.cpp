@@ -10,6 +10,7 @@
 #include <QVariantMap>
 
 #include "platform/NotifyArea.h"
+#include "platform/linux/DesktopIdentity.h"
 #include "platform/linux/NotificationSignals.h"
 
 namespace platform::linux_ {
@@ -111,7 +112,9 @@ int DesktopNotifications::Show(const QString& title, const QString& text, uint32
     QDBusMessage msg =
         QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
     msg << QStringLiteral("QV Tovra") << uint(0) << iconName(infoFlags) << title << text
-        << QStringList{QStringLiteral("default"), QString()} << QVariantMap()
+        << QStringList{QStringLiteral("default"), QString()}
+        // The desktop entry lets the notification server show the program's name and icon.
+        << QVariantMap{{QStringLiteral("desktop-entry"), QString::fromLatin1(kDesktopEntryName)}}
         << int(timeoutMs);
     b->pending = true;
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(msg));

@@ -2,6 +2,7 @@
 
 #include <QPixmapCache>
 
+#include "platform/linux/DesktopIdentity.h"
 #include "platform/linux/QtLoop.h"
 
 namespace platform::linux_ {
@@ -29,6 +30,7 @@ LinuxPlatform::LinuxPlatform()
     // cache's 30-second clean-up, a wake-up half-way between ticks. What it would keep (a
     // scaled 16x16 face, the settings window's small drawings) is cheap to draw again.
     QPixmapCache::setCacheLimit(0);
+    applyDesktopIdentity(*FResources);
     installPlatform(this);
 }
 

@@ -416,6 +416,9 @@ TEST_F(TrayOnLinux, BalloonsReachTheNotificationServiceAndComeBackAsEvents) {
         EXPECT_TRUE(svc.calls().contains(
             QString("Notify %1|QV Tovra|dialog-information|QV Tovra|Rest!|default,|30000").arg(id)))
             << svc.calls().join("\n").toStdString();
+        // Names the program's desktop entry, for the server's name and icon of the sender.
+        EXPECT_TRUE(svc.calls().contains(QString("Hints %1|desktop-entry=qv-tovra").arg(id)))
+            << svc.calls().join("\n").toStdString();
         if (c.reason)
             svc.call("Close", {QVariant::fromValue(id), QVariant::fromValue(c.reason)});
         else

@@ -24,6 +24,8 @@ class Service(dbus.service.Object):
         self.last += 1
         self.calls.append('Notify %d|%s|%s|%s|%s|%s|%d' % (
             self.last, app, icon, summary, body, ','.join(actions), timeout))
+        self.calls.append('Hints %d|%s' % (self.last, ','.join(
+            '%s=%s' % (k, hints[k]) for k in sorted(hints))))
         return self.last
 
     @dbus.service.method(IFACE, in_signature='u')
