@@ -14,7 +14,7 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_af
 WIN_BUILD ?= build-win
 WIN_CCACHE = $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
-.PHONY: all configure run test bench deps clean windows
+.PHONY: all configure run test bench deps clean windows deb
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -44,6 +44,11 @@ windows: deps
 	@test -f $(WIN_BUILD)/build.ninja || cmake -S . -B $(WIN_BUILD) -G Ninja \
 		-DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake $(WIN_CCACHE)
 	cmake --build $(WIN_BUILD) -j $(JOBS)
+
+# The Debian package qv-tovra_<version>-1_amd64.deb, made in $(BUILD)/ from the install rules.
+deb: deps all
+	cpack --config $(BUILD)/CPackConfig.cmake -B $(CURDIR)/$(BUILD)
+	@ls $(BUILD)/qv-tovra_*.deb
 
 bench: deps all
 	./scripts/with-desktop.sh ./scripts/run-benchmarks.sh $(BUILD)

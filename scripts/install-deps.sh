@@ -9,6 +9,8 @@ qt6-wayland sway waybar libwayland-dev wayland-protocols plasma-wayland-protocol
 PKGS="$PKGS g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 wine"
 # Tray hosts and screen grabs of the end-to-end tests.
 PKGS="$PKGS imagemagick xfce4-panel"
+# The package round: icons drawn from the SVG, the Windows help file, the .deb and its checks.
+PKGS="$PKGS librsvg2-bin fp-utils dpkg-dev lintian appstream desktop-file-utils man-db binutils"
 missing=""
 for p in $PKGS; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
