@@ -100,15 +100,18 @@ def wide(value):
 
 
 def wm_classes(pid):
-    """The WM_CLASS class names of the windows of `pid`."""
-    found = set()
+    """The WM_CLASS class names of the windows of `pid`, and whether any carries an icon."""
+    found, icon = set(), False
     for win in run("xdotool", "search", "--all", "--pid", str(pid), "").stdout.split():
-        out = run("xprop", "-id", win, "WM_CLASS").stdout
-        if "=" in out:
-            parts = [p.strip().strip('"') for p in out.split("=", 1)[1].split(",")]
-            if len(parts) == 2:
-                found.add(parts[1])
-    return found
+        out = run("xprop", "-id", win, "WM_CLASS", "_NET_WM_ICON").stdout
+        for line in out.splitlines():
+            if line.startswith("WM_CLASS") and "=" in line:
+                parts = [p.strip().strip('"') for p in line.split("=", 1)[1].split(",")]
+                if len(parts) == 2:
+                    found.add(parts[1])
+            elif line.startswith("_NET_WM_ICON") and "=" in line:
+                icon = True
+    return found, icon
 
 
 def run_installed(root, work, entry):
@@ -135,10 +138,12 @@ def run_installed(root, work, entry):
     program = subprocess.Popen([exe], env=env, stdout=logs, stderr=subprocess.STDOUT)
     try:
         box, _rows = wait_until("the tray icon", lambda: find_icon(LIGHT_GREEN), 20)
-        classes = wm_classes(program.pid)
+        classes, icon = wm_classes(program.pid)
         if entry.get("StartupWMClass") not in classes:
             raise Failure("StartupWMClass=%s, but the windows' classes are %s"
                           % (entry.get("StartupWMClass"), sorted(classes)))
+        if not icon:
+            raise Failure("no window of the program carries the program's icon")
         # Help is the first item of the icon's menu.
         cx, cy = (box[0] + box[2]) // 2, (box[1] + box[3]) // 2
         run("xdotool", "mousemove", str(cx), str(cy))
