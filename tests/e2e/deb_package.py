@@ -22,8 +22,9 @@ import urllib.parse
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
 sys.path.insert(0, HERE)
-from desktop_run import SKIP, Failure, in_own_desktop, run_scenarios, wait_until  # noqa: E402
-from program_e2e import LIGHT_GREEN, find_icon, read_ini, run, visible_windows  # noqa: E402
+from desktop_run import SKIP, Failure, ended, in_own_desktop, run_scenarios, wait_until  # noqa: E402
+from program_e2e import LIGHT_GREEN, find_icon, open_menu, program_env, read_ini, run  # noqa: E402
+from tray_hosts import HOSTS  # noqa: E402
 
 PACKAGE = "qv-tovra_3.6.5-1_amd64.deb"
 # Computed from the executable's links, and named by hand for what it loads at run time.
@@ -114,13 +115,13 @@ def wm_classes(pid):
     return found, icon
 
 
-def run_installed(root, work, entry):
+def run_installed(host, root, work, entry):
     """The unpacked program, alone in /usr/bin: German (a translation from the shared folder),
     the shared alarm sound as default, and "Help" opening the shared guide as a file URL."""
     home = os.path.join(work, "home")
-    config = os.path.join(home, ".config")
-    os.makedirs(os.path.join(config, "QV Tovra"))
-    ini = os.path.join(config, "QV Tovra", "tovra.ini")
+    env = program_env(host, home)
+    ini = os.path.join(env["XDG_CONFIG_HOME"], "QV Tovra", "tovra.ini")
+    os.makedirs(os.path.dirname(ini))
     with open(ini, "w", encoding="utf-8") as f:
         f.write("[Params]\nLanguageID=1031\n")
     fake_bin = os.path.join(work, "fake bin")
@@ -129,15 +130,13 @@ def run_installed(root, work, entry):
     with open(os.path.join(fake_bin, "xdg-open"), "w") as f:
         f.write('#!/bin/sh\nprintf "%%s\\n" "$@" >> "%s"\n' % opened)
     os.chmod(os.path.join(fake_bin, "xdg-open"), 0o755)
-    env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=config, LANG="C.UTF-8",
-               SDL_AUDIODRIVER="dummy", QT_QPA_PLATFORM="xcb",
-               XDG_DATA_DIRS=os.path.join(root, "usr", "share") + ":/usr/share",
+    env.update(XDG_DATA_DIRS=os.path.join(root, "usr", "share") + ":/usr/share",
                PATH=fake_bin + ":" + os.environ.get("PATH", "/usr/bin:/bin"))
     exe = os.path.join(root, "usr", "bin", "tovra")
     logs = open(os.path.join(work, "tovra.log"), "w")
     program = subprocess.Popen([exe], env=env, stdout=logs, stderr=subprocess.STDOUT)
     try:
-        box, _rows = wait_until("the tray icon", lambda: find_icon(LIGHT_GREEN), 20)
+        box, _rows = wait_until("the tray icon", lambda: find_icon(host, LIGHT_GREEN), 20)
         classes, icon = wm_classes(program.pid)
         if entry.get("StartupWMClass") not in classes:
             raise Failure("StartupWMClass=%s, but the windows' classes are %s"
@@ -145,13 +144,8 @@ def run_installed(root, work, entry):
         if not icon:
             raise Failure("no window of the program carries the program's icon")
         # Help is the first item of the icon's menu.
-        cx, cy = (box[0] + box[2]) // 2, (box[1] + box[3]) // 2
-        run("xdotool", "mousemove", str(cx), str(cy))
-        time.sleep(0.3)
-        run("xdotool", "click", "3")
-        wait_until("the tray menu", lambda: visible_windows(program.pid), 10)
-        time.sleep(0.3)
-        run("xdotool", "key", "Down", "Return")
+        open_menu(host, box)
+        host.key("Down", "Return")
         wait_until("the guide to be opened", lambda: os.path.exists(opened), 10)
         with open(opened, encoding="utf-8") as f:
             urls = f.read().splitlines()
@@ -161,7 +155,7 @@ def run_installed(root, work, entry):
             raise Failure("Help opened %s, not the file URL of %s" % (urls, want))
         print("Help opened", urls[0])
         program.send_signal(signal.SIGTERM)
-        rc = program.wait(timeout=15)
+        rc = ended(program, "SIGTERM")
         if rc != 0:
             raise Failure("the program ended with code %d after SIGTERM" % rc)
         saved = read_ini(ini)
@@ -179,27 +173,34 @@ def run_installed(root, work, entry):
         logs.close()
 
 
-def scenario(build, work):
+def scenario(host, build, work):
     deb = make_package(build, work)
     check_package(deb)
     root = os.path.join(work, "root dir")
     check(["dpkg-deb", "-x", deb, root], "dpkg-deb -x")
     entry = check_unpacked(root)
-    run_installed(root, work, entry)
+    host.start(work)
+    try:
+        run_installed(host, root, work, entry)
+    finally:
+        host.close()
 
 
 def main():
     if len(sys.argv) != 3:
         raise SystemExit(__doc__)
     build, source = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    for tool in ("Xvfb", "trayer", "xdotool", "xwd", "xprop", "dbus-daemon"):
-        if not shutil.which(tool):
-            print("skipped: %s is not installed" % tool)
-            return SKIP
-    rc = in_own_desktop(__file__, [build, source])
+    host = HOSTS["trayer"]()
+    missing = host.missing()
+    for tool in ("xprop", "dbus-daemon"):
+        missing = missing or (None if shutil.which(tool) else tool)
+    if missing:
+        print("skipped: %s is not installed" % missing)
+        return SKIP
+    rc = in_own_desktop(__file__, [build, source], tray=False)
     if rc is not None:
         return rc
-    return run_scenarios("tovra-deb-", [lambda work: scenario(build, work)])
+    return run_scenarios("tovra-deb-", [lambda work: scenario(host, build, work)])
 
 
 if __name__ == "__main__":
