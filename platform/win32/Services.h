@@ -10,6 +10,7 @@
 namespace platform::win32 {
 
 std::unique_ptr<NamedLocks> makeNamedLocks();
+std::unique_ptr<ProfileFiles> makeProfileFiles();
 std::unique_ptr<FileSystem> makeFileSystem();
 // The per-user Run key; tests name a key of their own.
 std::unique_ptr<Autostart> makeAutostart();

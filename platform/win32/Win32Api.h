@@ -45,6 +45,10 @@ namespace platform::win32::sdk {
 TOVRA_WIN32_SHARED_CONSTANTS(TOVRA_WIN32_KEEP)
 #undef TOVRA_WIN32_KEEP
 inline constexpr int CSIDL_APPDATA_ = CSIDL_APPDATA;  // the program names it as well
+// Error codes of the profile files that Windows also names.
+inline constexpr DWORD ERROR_BAD_FILE_TYPE_ = ERROR_BAD_FILE_TYPE;
+inline constexpr DWORD ERROR_FILE_TOO_LARGE_ = ERROR_FILE_TOO_LARGE;
+inline constexpr DWORD WAIT_TIMEOUT_ = WAIT_TIMEOUT;
 constexpr COLORREF RGB_(int r, int g, int b) { return RGB(r, g, b); }
 }  // namespace platform::win32::sdk
 
@@ -105,6 +109,9 @@ constexpr COLORREF RGB_(int r, int g, int b) { return RGB(r, g, b); }
 #undef DEFAULT_CHARSET
 #undef WM_SHOWWINDOW
 #undef CSIDL_APPDATA
+#undef ERROR_BAD_FILE_TYPE
+#undef ERROR_FILE_TOO_LARGE
+#undef WAIT_TIMEOUT
 #undef RGB
 // The A/W switches named like methods of the seam and the component model: the backend
 // calls the W functions by their full names.
