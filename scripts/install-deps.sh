@@ -11,6 +11,8 @@ PKGS="$PKGS g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 wine"
 PKGS="$PKGS imagemagick xfce4-panel"
 # The package round: icons drawn from the SVG, the Windows help file, the .deb and its checks.
 PKGS="$PKGS librsvg2-bin fp-utils dpkg-dev lintian appstream desktop-file-utils man-db binutils"
+# Pixel checks of the Windows program's tray face.
+PKGS="$PKGS python3-pil"
 missing=""
 for p in $PKGS; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

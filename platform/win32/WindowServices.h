@@ -19,3 +19,11 @@ std::unique_ptr<MonitorPower> makeMonitorPower(std::function<::HWND()> mainWindo
 std::unique_ptr<Screen> makeScreen();
 
 }  // namespace platform::win32
+
+namespace platform::win32 {
+
+std::unique_ptr<Audio> makeAudio();
+std::unique_ptr<Pickers> makePickers();
+std::unique_ptr<FormDisplay> makeFormDisplay();
+
+}  // namespace platform::win32

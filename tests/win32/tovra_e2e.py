@@ -1,0 +1,163 @@
+#!/usr/bin/python3
+"""End-to-end run of tovra.exe under Wine, on a private Xvfb inside a Wine desktop of its own:
+the face "45" in the work colours appears in the desktop's tray, a second copy says so and
+ends, a click pauses ("P"), and the session's end saves the settings.
+
+usage: tovra_e2e.py <wine-run.sh> <prefix> <tovra.exe>
+"""
+import getpass
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+from PIL import Image
+
+WINE_RUN, PREFIX, EXE = sys.argv[1:4]
+WORK_BG = (128, 255, 128)  # the default work colour, RGB 128, 255, 128
+BLACK = (0, 0, 0)
+SIZE = (640, 480)
+started = []
+
+
+def wait_for(what, check, limit=90):
+    """Polls `check` until it answers something true; the limit only ends a failed run."""
+    end = time.monotonic() + limit
+    while time.monotonic() < end:
+        got = check()
+        if got:
+            return got
+        time.sleep(0.2)
+    raise AssertionError("timed out waiting for " + what)
+
+
+def start_display():
+    tmp = tempfile.mkdtemp()
+    fd_path = os.path.join(tmp, "display")
+    with open(fd_path, "w") as f:
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(f.fileno()), "-screen", "0",
+                                 "%dx%dx24" % SIZE, "-nolisten", "tcp"], pass_fds=[f.fileno()],
+                                stderr=subprocess.DEVNULL)
+    started.append(xvfb)
+    number = wait_for("the display", lambda: open(fd_path).read().strip(), 30)
+    os.environ["DISPLAY"] = ":" + number
+
+
+def screenshot():
+    xwd = subprocess.run(["xwd", "-root", "-silent"], capture_output=True, check=True).stdout
+    png = subprocess.run(["convert", "xwd:-", "png:-"], input=xwd, capture_output=True,
+                         check=True).stdout
+    path = os.path.join(tempfile.gettempdir(), "tovra-e2e-%d.png" % os.getpid())
+    with open(path, "wb") as f:
+        f.write(png)
+    return Image.open(path).convert("RGB")
+
+
+def find_icon(img):
+    """The 16x16 face in the tray at the desktop's bottom right: its top-left corner, or None."""
+    w, h = img.size
+    for y in range(h - 30, h - 15):
+        for x in range(w - 60, w - 15):
+            if img.getpixel((x, y)) == BLACK and img.getpixel((x + 15, y + 15)) == BLACK and \
+                    img.getpixel((x + 1, y + 1)) == WORK_BG:
+                return (x, y)
+    return None
+
+
+def glyphs(img, at):
+    """The face's inner 14x14 pixels as a text of '#' (text colour) and '.' (background)."""
+    x0, y0 = at
+    return "\n".join("".join("#" if img.getpixel((x0 + x, y0 + y)) == BLACK else "."
+                             for x in range(1, 15)) for y in range(1, 15))
+
+
+def wine(*args, **kw):
+    return subprocess.Popen([WINE_RUN, PREFIX] + list(args), stdin=subprocess.DEVNULL,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, **kw)
+
+
+def main():
+    start_display()
+    settings = os.path.join(PREFIX, "drive_c", "users", getpass.getuser(), "AppData", "Roaming",
+                            "QV Tovra", "tovra.ini")
+    if os.path.exists(settings):
+        os.remove(settings)
+    desktop = "tovra-e2e-%d,%dx%d" % ((os.getpid(),) + SIZE)
+    program = wine("explorer", "/desktop=" + desktop, EXE)
+    started.append(program)
+
+    at = wait_for("the tray face", lambda: find_icon(screenshot()))
+    first = glyphs(screenshot(), at)
+    assert first.count("#") > 15, first
+    print("face 45 in the work colours at", at)
+
+    # A second copy is told that one runs, and ends once the box is answered.
+    second = wine(EXE)
+    try:
+        # Keys reach the box inside Wine's desktop; Return answers it once it is there.
+        wait_for("the second copy's end", lambda: (
+            subprocess.run(["xdotool", "key", "Return"]), second.poll() is not None)[1], 60)
+    finally:
+        if second.poll() is None:
+            second.kill()
+    assert second.returncode == 0, second.returncode
+    assert program.poll() is None, "the first copy ended too"
+    print("second copy ended with 0")
+
+    # A click pauses: the face becomes "P".
+    subprocess.run(["xdotool", "mousemove", str(at[0] + 8), str(at[1] + 8), "click", "1"],
+                   check=True)
+    paused = wait_for("the paused face", lambda: (lambda g: g if g != first else None)(
+        glyphs(screenshot(), at)))
+    print("paused face:\n" + paused)
+
+    # The session ends: the program saves and goes.
+    # Asked from inside the program's desktop: wineboot reaches the windows of its own desktop.
+    subprocess.run([WINE_RUN, PREFIX, "explorer", "/desktop=" + desktop, "wineboot",
+                    "--end-session"], stdin=subprocess.DEVNULL,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+
+    def saved():
+        """The file's sections once the last one is written, else None."""
+        if not os.path.exists(settings):
+            return None
+        raw = open(settings, "rb").read()
+        text = raw.decode("utf-16") if raw.startswith(b"\xff\xfe") else raw.decode("latin-1")
+        sections, current = {}, None
+        for line in text.splitlines():
+            if line.startswith("["):
+                current = sections.setdefault(line.strip("[]"), {})
+            elif "=" in line and current is not None:
+                key, value = line.split("=", 1)
+                current[key] = value
+        return (sections, text) if "LanguageID" in sections.get("Params", {}) else None
+
+    sections, text = wait_for("the saved settings", saved, 60)
+    # The same keys as the Linux build writes, in the same order, and the values of the run.
+    expected_keys = {
+        "Work": ["Time", "Msg", "File", "BgColor", "Font", "Border"],
+        "Rest": ["Time", "Msg", "File", "BgColor", "Font"],
+        "Param": ["ExtPlayer", "LoopSound", "BaloonHints", "MonitorPower", "UserActivity",
+                  "UATime"],
+        "Params": ["LanguageID"],
+    }
+    assert {k: list(v) for k, v in sections.items()} == expected_keys, text
+    hex16 = lambda s: "".join("%02X00" % ord(c) for c in s)
+    assert sections["Work"]["Time"] == "45" and sections["Rest"]["Time"] == "15", text
+    assert sections["Work"]["Msg"] == hex16("Work!"), text
+    assert sections["Work"]["BgColor"] == "$0080FF80" and sections["Work"]["Border"] == "1", text
+    assert sections["Params"]["LanguageID"] == "1033", text
+    print("settings saved")
+
+
+try:
+    main()
+finally:
+    # The program is a process of its own under Wine, not a child of the desktop's.
+    subprocess.run([WINE_RUN, PREFIX, "taskkill", "/f", "/im", "tovra.exe"],
+                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    for p in reversed(started):
+        if p.poll() is None:
+            p.kill()
+            p.wait()
