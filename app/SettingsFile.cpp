@@ -2,12 +2,15 @@
 // the controls' own rules (labels, enabled states, borders) follow the loaded values.
 #include <exception>
 #include <memory>
+#include <optional>
 
 #include "app/Unit1.h"
 #include "inifile/SafeIniFiles.h"
 #include "lang/DKLang.h"
+#include "platform/Platform.h"
 #include "tray/TextTrayIcon.h"
 #include "ui/ComCtrls.h"
+#include "ui/Exceptions.h"
 #include "ui/StdCtrls.h"
 
 namespace app {
@@ -15,6 +18,8 @@ namespace app {
 namespace {
 
 constexpr const char16_t* SettingsFileName = u"tovra.ini";
+// ms a load or save waits for another program's hold on the file before going on without it.
+constexpr uint32_t SettingsLockWait = 10000;
 
 }  // namespace
 
@@ -37,6 +42,15 @@ void TForm1::LoadSettings() {
         if (file) part(f);
     };
     inifile::TSafeIniFile* ini = file.get();
+    // The whole load under the lock sees one state of the file, and reads it once.
+    std::optional<inifile::TSafeIniFile::THold> hold;
+    part([&] {
+        if (!ini || hold.emplace(*ini, SettingsLockWait).Locked()) return;
+        auto& files = platform::thePlatform().profileFiles();
+        throw ui::EIniFileException(
+            ui::Format(u"%s -> %s", {files.FormatMessage(platform::ERROR_LOCK_TIMEOUT),
+                                     u"Unable to lock " + ini->FileName()}));
+    });
 
     // The language first: translating the window resets the two messages, which the values
     // read below then replace.
@@ -79,11 +93,15 @@ void TForm1::LoadSettings() {
     read([&] { SpinEdit1->SetValue(ini->ReadInteger(u"Param", u"UATime", 15)); });
 
     part([&] { UpdateStateNotify(); });
+    part([&] { hold.reset(); });
     if (firstError) std::rethrow_exception(firstError);
 }
 
 void TForm1::SaveSettings() {
     inifile::TSafeIniFile ini(DataDir + SettingsFileName, true);
+    // Every key reaches the file in one replacement at the end of the hold, or none does. A
+    // lock kept by a stuck program is not waited out: the replacement is whole without it.
+    inifile::TSafeIniFile::THold hold(ini, SettingsLockWait);
 
     ini.WriteInteger(u"Work", u"Time", TimeToWork);
     ini.WriteWideString(u"Work", u"Msg", Edit1->Text());

@@ -1,8 +1,8 @@
 #pragma once
 // The settings file: an INI file whose every operation is serialised across threads and
 // processes by a named lock, with line-break encoding, long values split into chunks with a
-// hash check, wide strings and typed values. Nothing is cached; each call reads or writes the
-// file through the platform's profile-file operations.
+// hash check, wide strings and typed values. The object keeps no copy of the file; each call
+// reads or writes it through the platform's profile-file operations.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -102,9 +102,35 @@ public:
     TSafeIniFile(const TSafeIniFile&) = delete;
     TSafeIniFile& operator=(const TSafeIniFile&) = delete;
 
-    // Several operations made one atomic step; recursive, balance every Lock with UnLock.
+    // Several operations made one atomic step; recursive, balance every Lock with UnLock. The
+    // writes made while the outermost Lock is held reach the file together, as one whole
+    // replacement, at the matching UnLock; reads in between see them. When that replacement
+    // fails, UnLock still releases the lock, leaves the file as it was and raises
+    // EIniFileException.
     void Lock();
+    // Lock, waiting at most `TimeoutMs`; false when another holder kept it that long, and from
+    // then on this object works without the lock (and needs no UnLock for this call).
+    bool Lock(uint32_t TimeoutMs);
     void UnLock();
+    // UnLock that drops every write made under the outermost Lock: the file stays as it was.
+    void UnLockWithoutSaving();
+    // Holds Lock for a scope: the writes reach the file at its end, or not at all when an
+    // error leaves the scope. With a timeout, a lock not had in time leaves the object
+    // without it (`Locked` false) and the scope goes on.
+    class THold {
+    public:
+        explicit THold(TSafeIniFile& f);
+        THold(TSafeIniFile& f, uint32_t TimeoutMs);
+        ~THold() noexcept(false);
+        THold(const THold&) = delete;
+        THold& operator=(const THold&) = delete;
+        bool Locked() const { return FLocked; }
+
+    private:
+        TSafeIniFile& FFile;
+        bool FLocked;
+        int FErrors;  // errors in flight when the hold began
+    };
     TSafeIniFile& ThisIniFile() { return *this; }
 
     bool TrimLongStrings() const { return FTrimLongStrings; }
@@ -187,7 +213,9 @@ protected:
     virtual TObject* DoReadObject(const std::u16string& Section, const std::u16string& Item,
                                   const std::u16string& Value);
 
-    // One key as stored, markers decoded; `Hash` gets the chunk hash of the stored text.
+    // One key as stored, markers decoded; `Hash` gets the chunk hash of the stored text. A file
+    // that is there but cannot be read raises EIniFileException at the object's first read;
+    // later reads give their defaults.
     std::u16string ReadRawValue(const std::u16string& Section, const std::u16string& Key,
                                 const std::u16string& Default, uint32_t* Hash = nullptr);
     // One key written, retried for a while on failure; the caller holds the lock.
@@ -198,16 +226,21 @@ protected:
 
 private:
     // Holds the lock for a scope, released also when an error passes.
+    // Internal operations take the lock alone: outside a caller's Lock, each of their
+    // writes reaches the file at once.
     class TLockGuard {
     public:
-        explicit TLockGuard(TSafeIniFile& f) : FFile(f) { f.Lock(); }
-        ~TLockGuard() { FFile.UnLock(); }
+        explicit TLockGuard(TSafeIniFile& f) : FFile(f) { f.LockMutex(); }
+        ~TLockGuard() { FFile.UnLockMutex(); }
         TLockGuard(const TLockGuard&) = delete;
         TLockGuard& operator=(const TLockGuard&) = delete;
 
     private:
         TSafeIniFile& FFile;
     };
+    void LockMutex();
+    void UnLockMutex();
+    void EndHold(bool Save);
     void CheckSection(const std::u16string& Section) const;
     void CheckIdent(const std::u16string& Ident) const;
     void RemoveKey(const std::u16string& Section, const std::u16string& Key);
@@ -217,6 +250,8 @@ private:
                                         int32_t Last);
 
     std::unique_ptr<platform::NamedLock> FSafeMutex;
+    int FHolds = 0;  // levels of Lock held through this object
+    bool FReadFailureReported = false;  // an unreadable file was reported by a read
     bool FTrimLongStrings = false;
     std::u16string FListItemName = u"Item";
 };

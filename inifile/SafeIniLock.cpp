@@ -1,5 +1,6 @@
 // The lock, the raw access to one key, and the section and key operations.
 #include <chrono>
+#include <exception>
 
 #include "inifile/IniContext.h"
 #include "inifile/ProfileAccess.h"
@@ -22,8 +23,17 @@ constexpr uint32_t kShortReadSize = 1024;     // characters, NUL included
 constexpr char16_t NewlineMarker[] = u"<@\\n@>";
 
 bool isFatalWriteError(uint32_t code) {
+    // A folder or pipe at the path, or a file too large to read, stays so: no retry helps.
     return code == platform::ERROR_PATH_NOT_FOUND || code == platform::ERROR_BUFFER_OVERFLOW ||
-           code == platform::ERROR_DISK_FULL || code == platform::ERROR_INVALID_NAME;
+           code == platform::ERROR_DISK_FULL || code == platform::ERROR_INVALID_NAME ||
+           code == platform::ERROR_NOT_REGULAR_FILE || code == platform::ERROR_FILE_TOO_BIG;
+}
+
+// "<system message> -> <what failed><file>", the form every failed file access reports.
+ui::EIniFileException fileError(uint32_t code, const char16_t* what,
+                                const std::u16string& file) {
+    return ui::EIniFileException(
+        ui::Format(u"%s -> %s", {profiles().FormatMessage(code), what + file}));
 }
 }  // namespace
 
@@ -39,11 +49,13 @@ TSafeIniFile::TSafeIniFile(const std::u16string& FileName, bool /*AutoSave*/)
     : TIniFile(FileName) {
     std::u16string lockName = BuildLockName(FileName);
     auto& locks = platform::thePlatform().namedLocks();
-    FSafeMutex = locks.Create(kGlobalPrefix + lockName, nullptr);
+    FSafeMutex = locks.CreateForFile(kGlobalPrefix + lockName, FileName);
     if (!FSafeMutex) FSafeMutex = locks.Create(lockName, nullptr);
 }
 
 TSafeIniFile::~TSafeIniFile() {
+    // A hold left open (an error passed its owner by) saves nothing.
+    while (FHolds > 0) EndHold(false);
     try {
         TLockGuard g(*this);
         UpdateFile();
@@ -52,12 +64,60 @@ TSafeIniFile::~TSafeIniFile() {
     }
 }
 
-void TSafeIniFile::Lock() {
+void TSafeIniFile::LockMutex() {
     if (FSafeMutex) FSafeMutex->Wait(platform::INFINITE);
 }
 
-void TSafeIniFile::UnLock() {
+void TSafeIniFile::UnLockMutex() {
     if (FSafeMutex) FSafeMutex->Release();
+}
+
+void TSafeIniFile::Lock() {
+    LockMutex();
+    profiles().BeginUpdate(FileName());
+    ++FHolds;
+}
+
+bool TSafeIniFile::Lock(uint32_t TimeoutMs) {
+    if (FSafeMutex && !FSafeMutex->Wait(TimeoutMs)) {
+        FSafeMutex.reset();
+        return false;
+    }
+    profiles().BeginUpdate(FileName());
+    ++FHolds;
+    return true;
+}
+
+void TSafeIniFile::EndHold(bool Save) {
+    if (FHolds == 0) {
+        UnLockMutex();
+        return;
+    }
+    --FHolds;
+    bool saved = profiles().EndUpdate(FileName(), Save);
+    uint32_t code = saved ? 0 : profiles().GetLastError();
+    UnLockMutex();
+    if (!saved) throw fileError(code, u"Unable to write to ", FileName());
+}
+
+void TSafeIniFile::UnLock() { EndHold(true); }
+
+void TSafeIniFile::UnLockWithoutSaving() { EndHold(false); }
+
+TSafeIniFile::THold::THold(TSafeIniFile& f)
+    : FFile(f), FLocked(true), FErrors(std::uncaught_exceptions()) {
+    f.Lock();
+}
+
+TSafeIniFile::THold::THold(TSafeIniFile& f, uint32_t TimeoutMs)
+    : FFile(f), FLocked(f.Lock(TimeoutMs)), FErrors(std::uncaught_exceptions()) {}
+
+TSafeIniFile::THold::~THold() noexcept(false) {
+    if (!FLocked) return;
+    if (std::uncaught_exceptions() > FErrors)
+        FFile.UnLockWithoutSaving();
+    else
+        FFile.UnLock();
 }
 
 void TSafeIniFile::CheckSection(const std::u16string& Section) const {
@@ -86,6 +146,13 @@ std::u16string TSafeIniFile::ReadRawValue(const std::u16string& Section,
     if (n + 1 >= kShortReadSize) {
         buffer.assign(kReadBufferSize, u'\0');
         n = read();
+    }
+    // A file that is there but cannot be read must not pass silently for an empty one (its
+    // defaults would be saved over it): the first read that meets it reports it, the later
+    // ones give their defaults, so a load reports it once and takes every default.
+    if (uint32_t code = profiles().GetLastError(); code && !FReadFailureReported) {
+        FReadFailureReported = true;
+        throw fileError(code, u"Unable to read ", FileName());
     }
     std::u16string_view raw(buffer.data(), n < buffer.size() ? n : buffer.size() - 1);
     raw = raw.substr(0, raw.find(u'\0'));
@@ -116,9 +183,7 @@ void TSafeIniFile::WriteRawValue(const std::u16string& Section, const std::u16st
             return;
         uint32_t code = profiles().GetLastError();
         if (clock.GetTickCount() - start > WriteRetryTimeout || isFatalWriteError(code))
-            throw ui::EIniFileException(
-                ui::Format(u"%s -> %s", {profiles().FormatMessage(code),
-                                         u"Unable to write to " + FileName()}));
+            throw fileError(code, u"Unable to write to ", FileName());
         loop.Block(WriteRetryPause);
     }
 }

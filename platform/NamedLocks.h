@@ -28,6 +28,14 @@ public:
     // live process, was open at that moment. Null when the lock cannot be had at all.
     virtual std::unique_ptr<NamedLock> Create(const std::u16string& name,
                                               bool* alreadyExisted) = 0;
+    // The lock `name` that guards the file `fileName`. A layer may keep it where only those
+    // who can write that file can take it (beside the file, or in the user's private runtime
+    // folder for a file in the user's own folders) instead of under the name alone.
+    virtual std::unique_ptr<NamedLock> CreateForFile(const std::u16string& name,
+                                                     const std::u16string& fileName) {
+        (void)fileName;
+        return Create(name, nullptr);
+    }
 };
 
 }  // namespace platform

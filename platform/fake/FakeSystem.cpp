@@ -133,7 +133,12 @@ public:
         while (FDepth > 0) Release();
         if (--FOwner.openCount[FName] == 0) FOwner.openCount.erase(FName);
     }
-    bool Wait(uint32_t) override {
+    bool Wait(uint32_t timeoutMs) override {
+        // An endless wait for a holder that never lets go cannot be shown here; it succeeds.
+        if (FDepth == 0 && timeoutMs != INFINITE && FOwner.heldElsewhere.count(FName)) {
+            ++FOwner.timedOut;
+            return false;
+        }
         ++FDepth;
         ++FOwner.waits;
         ++FOwner.heldDepth[FName];

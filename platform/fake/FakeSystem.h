@@ -147,7 +147,8 @@ public:
     std::map<std::u16string, int> openCount;
     std::map<std::u16string, int> heldDepth;  // levels currently held, by name
     std::set<std::u16string> unavailable;  // names that cannot be had
-    int waits = 0;
+    std::set<std::u16string> heldElsewhere;  // names another process holds: timed waits fail
+    int waits = 0, timedOut = 0;
     std::unique_ptr<NamedLock> Create(const std::u16string& name, bool* alreadyExisted) override;
 };
 

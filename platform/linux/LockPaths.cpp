@@ -13,28 +13,36 @@
 namespace platform::linux_ {
 namespace {
 
-constexpr const char* kSharedDir = "/tmp/.tovra-locks";
 constexpr std::size_t kMaxName = 200;  // bytes; file names may hold 255
 
-bool isGlobal(const std::u16string& name) {
-    return name.size() >= 7 && ui::SameTextAscii(std::u16string_view(name).substr(0, 7), u"Global\\");
-}
-bool isLocal(const std::u16string& name) {
-    return name.size() >= 6 && ui::SameTextAscii(std::u16string_view(name).substr(0, 6), u"Local\\");
+bool hasPrefix(const std::u16string& name, std::u16string_view prefix) {
+    return name.size() >= prefix.size() &&
+           ui::SameTextAscii(std::u16string_view(name).substr(0, prefix.size()), prefix);
 }
 
-// A folder we may keep lock files in: a real directory (no link), created with `mode` when
-// missing. `mine`: it must belong to this user.
-bool usableDir(const std::string& dir, mode_t mode, bool mine) {
-    if (::mkdir(dir.c_str(), mode) == 0) {
-        ::chmod(dir.c_str(), mode);  // past the umask: the shared folder must be open to all
-    } else if (errno != EEXIST) {
-        return false;
-    }
+// The name without its namespace prefix.
+std::u16string bareName(const std::u16string& name) {
+    if (hasPrefix(name, u"Global\\")) return name.substr(7);
+    if (hasPrefix(name, u"Local\\")) return name.substr(6);
+    return name;
+}
+
+// A private folder we may keep lock files in: a real directory (no link) of this user, closed
+// to others, created when missing.
+bool usableDir(const std::string& dir) {
+    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return false;
     struct stat st;
     if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-    if (mine && (st.st_uid != ::geteuid() || (st.st_mode & 077) != 0)) return false;
-    return true;
+    return st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+}
+
+// The user's private folder for lock files, or empty.
+std::string runtimeLockDir() {
+    const char* rt = std::getenv("XDG_RUNTIME_DIR");
+    if (rt && rt[0] == '/' && usableDir(std::string(rt) + "/tovra-locks"))
+        return std::string(rt) + "/tovra-locks";
+    std::string own = "/tmp/tovra-locks-" + std::to_string(::geteuid());
+    return usableDir(own) ? own : std::string();
 }
 
 uint64_t fnv1a(const std::string& s) {
@@ -71,33 +79,55 @@ std::string LockFileName(const std::u16string& name) {
 }
 
 std::string LockFilePath(const std::u16string& name) {
-    if (isGlobal(name)) {
-        if (!usableDir(kSharedDir, 01777, false)) return {};
-        return std::string(kSharedDir) + "/" + LockFileName(name.substr(7));
-    }
-    std::u16string rest = isLocal(name) ? name.substr(6) : name;
-    std::string dir;
-    const char* rt = std::getenv("XDG_RUNTIME_DIR");
-    if (rt && rt[0] == '/' && usableDir(std::string(rt) + "/tovra-locks", 0700, true))
-        dir = std::string(rt) + "/tovra-locks";
-    else if (usableDir("/tmp/tovra-locks-" + std::to_string(::geteuid()), 0700, true))
-        dir = "/tmp/tovra-locks-" + std::to_string(::geteuid());
-    else
-        return {};
-    return dir + "/" + LockFileName(rest);
+    std::string dir = runtimeLockDir();
+    return dir.empty() ? dir : dir + "/" + LockFileName(bareName(name));
 }
 
-int OpenLockFile(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+std::string FileLockPath(const std::u16string& name, const std::string& file, mode_t& mode) {
+    mode = 0600;
+    // The lock goes where the file is really replaced: a link's target folder.
+    auto resolved = [](const std::string& p) {
+        char* r = ::realpath(p.c_str(), nullptr);
+        std::string out = r ? r : "";
+        std::free(r);
+        return out;
+    };
+    std::string real = resolved(file);
+    if (real.empty()) {
+        std::size_t cut = file.rfind('/');
+        std::string folder = resolved(cut == std::string::npos ? "." : cut == 0 ? "/" : file.substr(0, cut));
+        real = folder.empty() ? file : folder + "/" + file.substr(cut == std::string::npos ? 0 : cut + 1);
+    }
+    std::size_t slash = real.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : real.substr(0, slash);
+    std::string base = slash == std::string::npos ? real : real.substr(slash + 1);
+    struct stat folder;
+    bool own = ::stat(dir.c_str(), &folder) == 0 && S_ISDIR(folder.st_mode) &&
+               folder.st_uid == ::geteuid() && (folder.st_mode & 022) == 0;
+    struct stat st;
+    bool shared = ::stat(real.c_str(), &st) == 0 && (st.st_mode & 020) != 0;
+    if (own && !shared) {
+        std::string runtime = LockFilePath(name);
+        if (!runtime.empty()) return runtime;
+    }
+    if (shared) mode = 0660;
+    // Only those who can write the folder can create it; only those the mode lets in can open
+    // it for writing, which a lock needs.
+    if (base.empty() || ::access(dir.c_str(), W_OK | X_OK) != 0) return LockFilePath(name);
+    // Lower-cased, as the name is: spellings of the path that differ in case share the lock.
+    return dir + "/." + ui::ToUtf8(ui::LowerAscii(ui::FromUtf8(base))) + ".lock";
+}
+
+int OpenLockFile(const std::string& path, mode_t mode) {
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
     if (fd < 0) return -1;
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return -1;
     }
-    // Other users open the shared lock files too; the creator opens them past its umask.
-    if (st.st_uid == ::geteuid() && path.rfind(kSharedDir, 0) == 0 && (st.st_mode & 0666) != 0666)
-        ::fchmod(fd, 0666);
+    // Past the umask: the group of a shared file must be able to take its lock.
+    if (st.st_uid == ::geteuid() && (st.st_mode & 0777) != mode) ::fchmod(fd, mode);
     return fd;
 }
 

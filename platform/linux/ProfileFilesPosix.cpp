@@ -1,22 +1,21 @@
-// Profile files on a POSIX file system. Every write replaces the file atomically: the new text
-// goes to a temporary file in the same folder, is flushed to disk and renamed over the old
-// one, so a crash, a kill or a full disk at any moment leaves the old file or the new one.
-#include <dirent.h>
-#include <fcntl.h>
-#include <signal.h>
+// Profile files on a POSIX file system. The parsed text of a file is kept between calls and
+// used again only while the file is provably the same; whole updates collect their writes in
+// a copy that replaces the file in one step.
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <chrono>
-#include <climits>
 #include <cstdlib>
-#include <cstring>
-#include <cstdio>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
+#include <utility>
 
 #include "platform/linux/ProfileErrors.h"
+#include "platform/linux/ProfileReplace.h"
 #include "platform/linux/ProfileText.h"
 #include "platform/linux/Services.h"
 #include "ui/Text.h"
@@ -24,190 +23,163 @@
 namespace platform::linux_ {
 namespace {
 
+using profile::IniText;
+
 thread_local uint32_t tLastError = 0;
 
-// Whole file, or nothing with errno set.
-std::optional<std::string> readAll(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    std::string data;
-    char buf[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int e = errno;
-            ::close(fd);
-            errno = e;
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        data.append(buf, std::size_t(n));
-    }
-    ::close(fd);
-    return data;
+// ns: file times come from a coarse clock (one tick is at most 10 ms); a state changed within
+// this of its reading could change again with the same times, so it is not kept.
+constexpr int64_t kSettledNs = 25'000'000;
+
+int64_t nanos(const timespec& t) { return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
+
+int64_t nowNanos() {
+    timespec t;
+    ::clock_gettime(CLOCK_REALTIME, &t);
+    return nanos(t);
 }
 
-bool writeAll(int fd, const std::string& data) {
-    std::size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += std::size_t(n);
-    }
-    return true;
-}
-
-std::string tempName(const std::string& dir, const std::string& base) {
-    static std::atomic<uint64_t> counter{0};
-    uint64_t x = uint64_t(::getpid()) * 0x9E3779B97F4A7C15ull ^
-                 uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-                 (++counter << 40);
-    char suffix[48];
-    // The writer's process id comes first, so a later writer can tell a dead writer's leftover.
-    std::snprintf(suffix, sizeof suffix, "%d-%012llx", int(::getpid()),
-                  static_cast<unsigned long long>(x & 0xFFFFFFFFFFFFull));
-    return dir + "/." + base + ".tmp-" + suffix;
-}
-
-// A writer killed between naming its new text and the rename leaves it under a temporary name;
-// the next writer removes those whose process is gone.
-void removeStaleTemps(const std::string& dir, const std::string& base) {
-    const std::string prefix = "." + base + ".tmp-";
-    DIR* d = ::opendir(dir.c_str());
-    if (!d) return;
-    while (dirent* e = ::readdir(d)) {
-        const char* n = e->d_name;
-        if (std::strncmp(n, prefix.c_str(), prefix.size()) != 0) continue;
-        char* end = nullptr;
-        long pid = std::strtol(n + prefix.size(), &end, 10);
-        if (pid <= 0 || pid > INT_MAX || !end || *end != '-') continue;
-        if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH) continue;
-        ::unlinkat(::dirfd(d), n, 0);
-    }
-    ::closedir(d);
-}
-
-// Gives an unnamed temporary file (O_TMPFILE) a name in `dir`; false with errno set.
-bool nameTemp(int fd, const std::string& dir, const std::string& base, std::string& tmp) {
-    char proc[64];
-    std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        tmp = tempName(dir, base);
-        if (::linkat(AT_FDCWD, proc, AT_FDCWD, tmp.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
-        if (errno != EEXIST) return false;
-    }
-    return false;
-}
-
-// Replaces `path` by `data`; false with errno set. `anonymous`: the new text is written to an
-// unnamed file that gets its name only just before the rename, so a writer killed meanwhile
-// leaves nothing behind.
-bool replaceFile(const std::string& path, const std::string& data, const struct stat* old,
-                 bool anonymous = true) {
-    std::size_t slash = path.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    const mode_t mode = old ? (old->st_mode & 07777) : 0666;
-    removeStaleTemps(dir, base);
-    std::string tmp;
-    int fd = -1;
-    if (anonymous) {
-        fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-        // Folders on file systems without unnamed files take the named route.
-        if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL))
-            return replaceFile(path, data, old, false);
-        if (fd < 0) return false;
-    } else {
-        for (int attempt = 0; fd < 0 && attempt < 16; ++attempt) {
-            tmp = tempName(dir, base);
-            fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-            if (fd < 0 && errno != EEXIST) return false;
-        }
-        if (fd < 0) return false;
-    }
-    bool ok = writeAll(fd, data);
-    int e = errno;
-    if (ok && old) {
-        // The umask may have narrowed the mode; the file keeps its owner's choice.
-        if (::fchmod(fd, old->st_mode & 07777) != 0) ok = false, e = errno;
-        if (ok && (old->st_uid != ::geteuid() || old->st_gid != ::getegid()))
-            (void)!::fchown(fd, old->st_uid, old->st_gid);
-    }
-    if (ok && ::fsync(fd) != 0) ok = false, e = errno;
-    if (ok && anonymous && !nameTemp(fd, dir, base, tmp)) {
-        // No /proc to name the file by: write it again the named way.
-        ::close(fd);
-        return replaceFile(path, data, old, false);
-    }
-    if (::close(fd) != 0 && ok) ok = false, e = errno;
-    if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) ok = false, e = errno;
-    if (!ok) {
-        if (!tmp.empty()) ::unlink(tmp.c_str());
-        errno = e;
-        return false;
-    }
-    // The rename itself must reach the disk before the write counts as done.
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-    return true;
-}
+// A file as read: its text (null when absent), or why it could not be read.
+struct Loaded {
+    std::shared_ptr<const IniText> text;
+    uint32_t error = 0;
+};
 
 class PosixProfileFiles final : public ProfileFiles {
 public:
     uint32_t GetPrivateProfileString(const char16_t* section, const char16_t* key,
                                      const char16_t* def, char16_t* buffer, uint32_t size,
                                      const std::u16string& fileName) override {
-        std::optional<std::string> data;
-        if (!fileName.empty() && fileName.find(u'\0') == std::u16string::npos)
-            data = readAll(ui::ToUtf8(fileName));
-        return profile::GetString(data ? &*data : nullptr, section, key, def, buffer, size);
+        tLastError = 0;
+        if (!validName(fileName))
+            return profile::GetString(static_cast<const IniText*>(nullptr), section, key, def,
+                                      buffer, size);
+        std::lock_guard<std::mutex> g(FMutex);
+        if (Update* u = update(fileName); u && u->text)
+            return profile::GetString(&*u->text, section, key, def, buffer, size);
+        Loaded f = load(ui::ToUtf8(fileName));
+        tLastError = f.error;
+        return profile::GetString(f.text.get(), section, key, def, buffer, size);
     }
 
     bool WritePrivateProfileString(const char16_t* section, const char16_t* key,
                                    const char16_t* value,
                                    const std::u16string& fileName) override {
         if (uint32_t e = profile::CheckWrite(section, key, value)) return fail(e);
-        if (fileName.empty() || fileName.find(u'\0') != std::u16string::npos)
-            return fail(ERROR_INVALID_NAME);
-        if (!section) return true;  // flush: nothing is ever held back
-        std::string path = ui::ToUtf8(fileName);
-        if (!resolveLink(path)) return failErrno();
-        struct stat st;
-        bool exists = ::stat(path.c_str(), &st) == 0;
-        if (!exists && errno != ENOENT) return failErrno();
-        // Removing from a file that is not there is done, unless its folder is missing too.
-        if (!exists && !folderExists(path)) return failErrno();
-        if (exists && !S_ISREG(st.st_mode)) return fail(ERROR_ACCESS_DENIED);
-        std::string data;
-        if (exists) {
-            auto d = readAll(path);
-            if (!d) return failErrno();
-            data = std::move(*d);
+        if (!validName(fileName)) return fail(ERROR_INVALID_NAME);
+        std::lock_guard<std::mutex> g(FMutex);
+        const std::string path = ui::ToUtf8(fileName);
+        if (!section) {
+            // The flush: the file's user is done with it, so is its kept text.
+            FCache.erase(path);
+            return true;
         }
-        if (!profile::PutString(data, section, key, value)) return true;
-        // A read-only settings file stays read-only, as it would for an in-place write.
-        if (exists && ::access(path.c_str(), W_OK) != 0) return failErrno();
-        if (!replaceFile(path, data, exists ? &st : nullptr)) return failErrno();
-        tLastError = 0;
-        return true;
+        if (Update* u = update(fileName)) {
+            if (!u->text) {
+                Loaded f = load(path);
+                if (f.error) return fail(f.error);
+                u->text.emplace(f.text ? *f.text : IniText(""));
+            }
+            if (profile::PutString(*u->text, section, key, value)) u->changed = true;
+            tLastError = 0;
+            return true;
+        }
+        Loaded f = load(path);
+        if (f.error) return fail(f.error);
+        // A removal from a file that is not there is done, unless its folder is missing too.
+        if (!f.text && !folderExists(path)) return failErrno();
+        IniText text = f.text ? *f.text : IniText("");
+        if (!profile::PutString(text, section, key, value)) return done();
+        return store(path, text);
+    }
+
+    void BeginUpdate(const std::u16string& fileName) override {
+        std::lock_guard<std::mutex> g(FMutex);
+        ++FUpdates[{std::this_thread::get_id(), fileName}].depth;
+    }
+
+    bool EndUpdate(const std::u16string& fileName, bool commit) override {
+        std::lock_guard<std::mutex> g(FMutex);
+        auto it = FUpdates.find({std::this_thread::get_id(), fileName});
+        if (it == FUpdates.end()) return done();
+        Update& u = it->second;
+        if (!commit) u.dropped = true;
+        if (--u.depth > 0) return done();
+        Update finished = std::move(u);
+        FUpdates.erase(it);
+        if (finished.dropped || !finished.changed) return done();
+        return store(ui::ToUtf8(fileName), *finished.text);
     }
 
     uint32_t GetLastError() override { return tLastError; }
     std::u16string FormatMessage(uint32_t code) override { return ErrorText(code); }
 
 private:
+    struct Cached {
+        FileState state;
+        std::shared_ptr<const IniText> text;
+    };
+    struct Update {
+        int depth = 0;
+        bool dropped = false, changed = false;
+        std::optional<IniText> text;  // the copy, once read
+    };
+
+    static bool validName(const std::u16string& fileName) {
+        return !fileName.empty() && fileName.find(u'\0') == std::u16string::npos;
+    }
     static bool fail(uint32_t code) {
         tLastError = code;
         return false;
     }
     static bool failErrno() { return fail(ErrnoToError(errno)); }
+    static bool done() {
+        tLastError = 0;
+        return true;
+    }
+
+    Update* update(const std::u16string& fileName) {
+        auto it = FUpdates.find({std::this_thread::get_id(), fileName});
+        return it == FUpdates.end() ? nullptr : &it->second;
+    }
+
+    // The file's text, parsed again only when its state differs from the one kept.
+    Loaded load(const std::string& path) {
+        const int64_t now = nowNanos();
+        std::string bytes;
+        FileState state;
+        bool absent = false;
+        auto kept = FCache.find(path);
+        if (kept != FCache.end()) {
+            struct stat st;
+            if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+                FileState::Of(st) == kept->second.state)
+                return {kept->second.text, 0};
+            FCache.erase(kept);
+        }
+        if (uint32_t e = ReadRegularFile(path, bytes, state, absent)) return {nullptr, e};
+        if (absent) return {};
+        auto text = std::make_shared<const IniText>(bytes);
+        if (nanos(state.ctime) + kSettledNs < now && nanos(state.mtime) + kSettledNs < now)
+            FCache[path] = {state, text};
+        return {text, 0};
+    }
+
+    // Replaces the file (through a link, at the link's target) by `text`.
+    bool store(const std::string& path, const IniText& text) {
+        FCache.erase(path);
+        std::string target = path;
+        if (!resolveLink(target)) return failErrno();
+        struct stat st;
+        bool exists = ::stat(target.c_str(), &st) == 0;
+        if (!exists && errno != ENOENT) return failErrno();
+        if (!exists && !folderExists(target)) return failErrno();
+        if (exists && !S_ISREG(st.st_mode)) return fail(ERROR_NOT_REGULAR_FILE);
+        // A read-only settings file stays read-only, as it would for an in-place write.
+        if (exists && ::access(target.c_str(), W_OK) != 0) return failErrno();
+        if (!ReplaceFile(target, text.Bytes(), exists ? &st : nullptr)) return failErrno();
+        return done();
+    }
 
     static bool folderExists(const std::string& path) {
         std::size_t slash = path.rfind('/');
@@ -230,6 +202,10 @@ private:
         std::free(real);
         return true;
     }
+
+    std::mutex FMutex;
+    std::map<std::string, Cached> FCache;  // by path as given
+    std::map<std::pair<std::thread::id, std::u16string>, Update> FUpdates;
 };
 
 }  // namespace

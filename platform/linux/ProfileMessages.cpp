@@ -20,6 +20,9 @@ std::u16string ErrorMessage(uint32_t code) {
         case ERROR_DISK_FULL: return u"There is not enough space on the disk.";
         case ERROR_INVALID_NAME:
             return u"The filename, directory name, or volume label syntax is incorrect.";
+        case ERROR_NOT_REGULAR_FILE: return u"The file is not a regular file.";
+        case ERROR_FILE_TOO_BIG: return u"The file is larger than 64 MiB.";
+        case ERROR_LOCK_TIMEOUT: return u"The wait operation timed out.";
         case ERROR_IO_DEVICE:
             return u"The request could not be performed because of an I/O device error.";
         case ERROR_CANT_RESOLVE_FILENAME: return u"The name of the file cannot be resolved by the system.";

@@ -260,30 +260,42 @@ uint32_t copyList(const std::vector<std::u16string>& names, char16_t* buffer, ui
 
 }  // namespace
 
-uint32_t GetString(const std::string* file, const char16_t* section, const char16_t* key,
+uint32_t GetString(const IniText* file, const char16_t* section, const char16_t* key,
                    const char16_t* def, char16_t* buffer, uint32_t size) {
     if (!section) {
         std::vector<std::u16string> none;
-        return copyList(file ? IniText(*file).Sections() : none, buffer, size);
+        return copyList(file ? file->Sections() : none, buffer, size);
     }
     if (!key) {
         std::vector<std::u16string> none;
-        return copyList(file ? IniText(*file).Keys(section) : none, buffer, size);
+        return copyList(file ? file->Keys(section) : none, buffer, size);
     }
     if (file) {
-        if (auto v = IniText(*file).Value(section, key)) return copyValue(*v, buffer, size);
+        if (auto v = file->Value(section, key)) return copyValue(*v, buffer, size);
     }
     std::u16string_view d = orEmpty(def);
     while (!d.empty() && d.back() <= u' ') d.remove_suffix(1);
     return copyValue(d, buffer, size);
 }
 
+uint32_t GetString(const std::string* file, const char16_t* section, const char16_t* key,
+                   const char16_t* def, char16_t* buffer, uint32_t size) {
+    if (!file) return GetString(static_cast<const IniText*>(nullptr), section, key, def, buffer, size);
+    IniText t(*file);
+    return GetString(&t, section, key, def, buffer, size);
+}
+
+bool PutString(IniText& t, const char16_t* section, const char16_t* key,
+               const char16_t* value) {
+    return !key ? t.DeleteSection(section)
+           : !value ? t.DeleteKey(section, key)
+                    : t.SetValue(section, key, value);
+}
+
 bool PutString(std::string& file, const char16_t* section, const char16_t* key,
                const char16_t* value) {
     IniText t(file);
-    bool changed = !key ? t.DeleteSection(section)
-                   : !value ? t.DeleteKey(section, key)
-                            : t.SetValue(section, key, value);
+    bool changed = PutString(t, section, key, value);
     if (changed) file = t.Bytes();
     return changed;
 }

@@ -64,11 +64,17 @@ bool SameName(std::u16string_view a, std::u16string_view b);
 // section name, an empty key, a key without a section).
 uint32_t CheckWrite(const char16_t* section, const char16_t* key, const char16_t* value);
 
-// The whole read contract over a file's bytes (null: no file), with its buffer-size rules.
+// The whole read contract over a parsed file (null: no file), with its buffer-size rules.
+uint32_t GetString(const IniText* file, const char16_t* section, const char16_t* key,
+                   const char16_t* def, char16_t* buffer, uint32_t size);
+// The same over a file's bytes.
 uint32_t GetString(const std::string* file, const char16_t* section, const char16_t* key,
                    const char16_t* def, char16_t* buffer, uint32_t size);
-// Applies a write (CheckWrite passed, not the flush form) to `file`, which is empty for a
-// missing file. True when the bytes changed.
+// Applies a write (CheckWrite passed, not the flush form) to a parsed file (empty for a
+// missing one). True when the text changed.
+bool PutString(IniText& file, const char16_t* section, const char16_t* key,
+               const char16_t* value);
+// The same over a file's bytes.
 bool PutString(std::string& file, const char16_t* section, const char16_t* key,
                const char16_t* value);
 

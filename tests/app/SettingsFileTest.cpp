@@ -1,5 +1,8 @@
 // tovra.ini: defaults, the round trip of every value, the exact layout of a save, and files
 // that hold what they should not.
+#include <functional>
+
+#include "inifile/SafeIniFiles.h"
 #include "tests/app/ShellFixture.h"
 
 namespace app::test {
@@ -227,6 +230,103 @@ TEST_F(SettingsFileTest, BadSavedLanguageStillLoadsEverythingElse) {
     destroy();
     EXPECT_EQ(ValueOf(savedText(), "Work", "Time"), "25");
     EXPECT_EQ(ValueOf(savedText(), "Param", "UATime"), "30");
+}
+
+// A save is one replacement of the file or none: a failure anywhere in it leaves the file as
+// the last whole save left it, and the next save that can be written writes it once.
+TEST_F(SettingsFileTest, ASaveReachesTheFileWholeOrNotAtAll) {
+    struct Case {
+        const char* name;
+        std::function<void(platform::fake::FakeProfileFiles&)> fault;
+    } cases[] = {
+        {"a key late in the save fails",
+         [](auto& f) {
+             f.writeFault = [](const char16_t* s, const char16_t* k, const char16_t*) {
+                 return std::u16string_view(s) == u"Param" && k && std::u16string_view(k) == u"UATime"
+                            ? uint32_t(platform::ERROR_DISK_FULL)
+                            : 0u;
+             };
+         }},
+        {"the replacement fails",
+         [](auto& f) { f.commitFault = [](auto&) { return uint32_t(platform::ERROR_DISK_FULL); }; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetProcessState();
+        lang::ResetLangManager();
+        settings("[Work]\r\nTime=20\r\n[Rest]\r\nTime=7\r\n");
+        fp.messageBoxesFake.calls.clear();
+        start();
+        const std::string before = savedText();
+        c.fault(fp.profileFilesFake);
+        openSettings([](TForm1& f) {
+            f.TrackBar1->SetPosition(33);
+            f.TrackBar2->SetPosition(4);
+            f.BitBtn1->Click();
+        });
+        EXPECT_EQ(errorBoxes(), 1);
+        EXPECT_EQ(savedText(), before) << "a failed save changed the file";
+
+        fp.profileFilesFake.writeFault = nullptr;
+        fp.profileFilesFake.commitFault = nullptr;
+        const int replaced = fp.profileFilesFake.commits;
+        destroy();
+        EXPECT_EQ(fp.profileFilesFake.commits, replaced + 1) << "one replacement per save";
+        EXPECT_EQ(ValueOf(savedText(), "Work", "Time"), "33");
+        EXPECT_EQ(ValueOf(savedText(), "Rest", "Time"), "4");
+        EXPECT_EQ(KeysOf(ParseIni(savedText())["Param"]).size(), 6u);
+    }
+}
+
+// A settings file that is there but cannot be read (a pipe, a device, a folder, a file too
+// large, no access) is reported once; the program runs on the defaults and never saves them
+// over it.
+TEST_F(SettingsFileTest, UnreadableFileStartsWithDefaultsAndIsNeverOverwritten) {
+    for (uint32_t code : {platform::ERROR_NOT_REGULAR_FILE, platform::ERROR_FILE_TOO_BIG,
+                          platform::ERROR_ACCESS_DENIED}) {
+        SCOPED_TRACE(code);
+        ResetProcessState();
+        lang::ResetLangManager();
+        const std::string kept = "[Work]\r\nTime=25\r\n";
+        settings(kept);
+        fp.profileFilesFake.unreadable[kIni] = code;
+        fp.messageBoxesFake.calls.clear();
+        start();
+        EXPECT_EQ(form->TimeToWork, 45);
+        EXPECT_TRUE(form->TextTrayIcon1->IconVisible());
+        ASSERT_EQ(errorBoxes(), 1);
+        EXPECT_NE(fp.messageBoxesFake.calls[0].text.find(
+                      fp.profileFilesFake.FormatMessage(code) + u" -> Unable to read " + kIni),
+                  std::u16string::npos)
+            << ui::ToUtf8(fp.messageBoxesFake.calls[0].text);
+        fp.advance(100);
+        EXPECT_EQ(trayText(), u"45");
+        destroy();
+        EXPECT_EQ(savedText(), kept);
+        fp.profileFilesFake.unreadable.clear();
+    }
+}
+
+// Another program that keeps the settings lock delays start-up by a bounded wait, reported
+// once; the file is read and saved without the lock, each time whole.
+TEST_F(SettingsFileTest, LockKeptByAnotherProgramIsWaitedForBoundedlyAndReportedOnce) {
+    settings("[Work]\r\nTime=25\r\n");
+    auto& locks = fp.namedLocksFake;
+    locks.heldElsewhere = {u"Global\\" + inifile::BuildLockName(kIni)};
+    start();
+    EXPECT_EQ(locks.timedOut, 1);
+    EXPECT_EQ(form->TimeToWork, 25);
+    ASSERT_EQ(errorBoxes(), 1);
+    EXPECT_NE(fp.messageBoxesFake.calls[0].text.find(u"Unable to lock " + kIni),
+              std::u16string::npos);
+    openSettings([](TForm1& f) {
+        f.TrackBar1->SetPosition(33);
+        f.BitBtn1->Click();
+    });
+    destroy();
+    EXPECT_EQ(locks.timedOut, 3);
+    EXPECT_EQ(errorBoxes(), 1) << "reported once";
+    EXPECT_EQ(ValueOf(savedText(), "Work", "Time"), "33");
 }
 
 }  // namespace

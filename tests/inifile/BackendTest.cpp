@@ -13,7 +13,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <functional>
 #include <random>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -21,6 +23,7 @@
 
 #include "inifile/SafeIniFiles.h"
 #include "platform/linux/LockPaths.h"
+#include "platform/linux/ProfileText.h"
 #include "tests/inifile/CrashValues.h"
 #include "tests/inifile/SharedCounter.h"
 #include "tests/inifile/RealServices.h"
@@ -116,6 +119,7 @@ protected:
         FSaved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
         ::setenv(name.c_str(), value.c_str(), 1);
     }
+    void killWritersAtRandom(bool whole, int rounds);
     std::vector<std::string> folderEntries() {
         std::vector<std::string> r;
         if (auto* d = ::opendir(dir.c_str())) {
@@ -174,13 +178,17 @@ TEST_F(BackendTest, PermissionsAndLinksSurviveTheReplacement) {
         TSafeIniFile a(u16(file)), b(u16(link));
         a.WriteInteger(u"A", u"k", 2);
         b.WriteInteger(u"A", u"k", 3);
+        // A whole save through the link replaces the target in the target's folder as well.
+        TSafeIniFile::THold hold(b);
+        b.WriteInteger(u"A", u"k", 4);
+        b.WriteInteger(u"A", u"j", 5);
     }
     struct stat st;
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     ASSERT_EQ(::lstat(link.c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
-    EXPECT_EQ(readFile(target), "[A]\nk=3\n");
+    EXPECT_EQ(readFile(target), "[A]\nk=4\nj=5\n");
     EXPECT_EQ(folderEntries(),
               (std::vector<std::string>{"home", "link.ini", "real.ini", "run", "tovra.ini"}));
 }
@@ -369,11 +377,61 @@ TEST(LockFileNames, EscapeSlashesAndShortenLongNames) {
     EXPECT_LE(f.size(), 200u);
     EXPECT_NE(f, LockFileName(longName + u"x"));
     EXPECT_EQ(f, LockFileName(longName));
-    std::string global = platform::linux_::LockFilePath(u"Global\\x");
-    EXPECT_EQ(global, "/tmp/.tovra-locks/x.lock");
-    struct stat st;
-    ASSERT_EQ(::lstat("/tmp/.tovra-locks", &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 01777u);
+}
+
+// The settings lock can be taken only by those who can write the settings: in the user's
+// private runtime folder for a file in the user's own folder, beside the file otherwise; it
+// exists only while held and is never followed through a link.
+TEST_F(BackendTest, SettingsLockBelongsToThoseWhoCanWriteTheFile) {
+    // "Global" names no longer live in a folder every user can write.
+    EXPECT_EQ(platform::linux_::LockFilePath(u"Global\\x"), dir + "/run/tovra-locks/x.lock");
+    auto lockFiles = [](const std::string& folder) {
+        std::vector<std::string> r;
+        if (auto* d = ::opendir(folder.c_str())) {
+            while (auto* e = ::readdir(d))
+                if (std::string(e->d_name).find(".lock") != std::string::npos)
+                    r.push_back(folder + "/" + e->d_name);
+            ::closedir(d);
+        }
+        return r;
+    };
+    const std::string shared = dir + "/shared";
+    ::mkdir(shared.c_str(), 0700);
+    ::chmod(shared.c_str(), 01777);
+    writeFile(shared + "/group.ini", "");
+    ::chmod((shared + "/group.ini").c_str(), 0664);
+    struct Case {
+        std::string file, lockFolder;
+        mode_t mode;
+    } cases[] = {
+        {file, dir + "/run/tovra-locks", 0600},
+        {shared + "/tovra.ini", shared, 0600},
+        {shared + "/group.ini", shared, 0660},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        TSafeIniFile ini(u16(c.file));
+        ini.Lock();
+        auto held = lockFiles(c.lockFolder);
+        ASSERT_EQ(held.size(), 1u);
+        struct stat st;
+        ASSERT_EQ(::lstat(held[0].c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_mode & 07777, c.mode);
+        EXPECT_EQ(st.st_uid, ::geteuid());
+        ini.WriteInteger(u"Work", u"Time", 1);
+        ini.UnLock();
+        EXPECT_TRUE(lockFiles(c.lockFolder).empty()) << "a lock file was left behind";
+    }
+    // Another user's link planted where the lock file goes is neither followed nor replaced.
+    const std::string victim = dir + "/victim";
+    writeFile(victim, "keep");
+    ASSERT_EQ(::symlink(victim.c_str(), (shared + "/.tovra.ini.lock").c_str()), 0);
+    {
+        TSafeIniFile ini(u16(shared + "/tovra.ini"));
+        ini.WriteInteger(u"Work", u"Time", 2);
+    }
+    EXPECT_EQ(readFile(victim), "keep");
 }
 
 TEST_F(BackendTest, LockFilesAreNeverFollowedThroughLinks) {
@@ -386,15 +444,19 @@ TEST_F(BackendTest, LockFilesAreNeverFollowedThroughLinks) {
     EXPECT_EQ(readFile(victim), "keep");
 }
 
-TEST_F(BackendTest, WritersKilledAtRandomMomentsNeverLeaveADamagedFile) {
+// Writers killed at random moments, `rounds` times: each key is whole, and with `whole` saves
+// every key belongs to the one generation the file names.
+void BackendTest::killWritersAtRandom(bool whole, int rounds) {
     std::mt19937 rng(12345);
     // The random moments count from the writer's first write, not from its exec, and span
     // twice the time one generation takes here: a slow start or slow writes (a sanitizer
     // build, a loaded machine) must not leave every kill before the first rename.
     const std::string ready = dir + "/home/writer-ready";
+    std::vector<std::string> args{"writer", file, ready};
+    if (whole) args.insert(args.end(), {"whole", "0"});
     auto startWriter = [&] {
         ::unlink(ready.c_str());
-        auto writer = std::make_unique<Helper>(std::vector<std::string>{"writer", file, ready});
+        auto writer = std::make_unique<Helper>(args);
         EXPECT_TRUE(waitForFile(ready, 10s));
         return writer;
     };
@@ -413,8 +475,8 @@ TEST_F(BackendTest, WritersKilledAtRandomMomentsNeverLeaveADamagedFile) {
         writer->kill();
         firstGen = TSafeIniFile(u16(file)).ReadInteger(u"Data", u"Generation", 0);
     }
-    int lastGen = firstGen, kills = 0;
-    for (int round = 0; round < 40; ++round) {
+    int lastGen = firstGen, kills = 0, mixed = 0;
+    for (int round = 0; round < rounds; ++round) {
         {
             auto writer = startWriter();
             std::this_thread::sleep_for(std::chrono::milliseconds(5 + rng() % windowMs));
@@ -426,15 +488,16 @@ TEST_F(BackendTest, WritersKilledAtRandomMomentsNeverLeaveADamagedFile) {
         EXPECT_GE(gen, lastGen) << "the generation went back";
         for (int k = 0; k < kCrashKeys; ++k) {
             std::u16string v = ini.ReadString(u"Data", CrashKey(k), u"absent");
-            if (gen == 0 && v == u"absent") continue;
             int g = CrashGeneration(v, k);
-            EXPECT_TRUE(g == gen || g == gen + 1)
+            EXPECT_TRUE(g == gen || (!whole && g == gen + 1))
                 << "round " << round << " key " << k << ": generation " << g << " with " << gen
                 << " complete; " << v.size() << " characters";
+            mixed += g != gen;
         }
         lastGen = gen;
     }
-    EXPECT_EQ(kills, 40);
+    EXPECT_EQ(kills, rounds);
+    if (whole) EXPECT_EQ(mixed, 0);
     EXPECT_GT(lastGen, firstGen) << "the killed writers never finished one generation";
     // The new text is unnamed until the rename, so killed writers leave nothing behind (but
     // for a kill in the microseconds between naming and renaming).
@@ -445,6 +508,132 @@ TEST_F(BackendTest, WritersKilledAtRandomMomentsNeverLeaveADamagedFile) {
         EXPECT_TRUE(e == "home" || e == "run" || e == "tovra.ini" || temp) << e;
     }
     EXPECT_LE(leftovers, 1);
+}
+
+TEST_F(BackendTest, WritersKilledAtRandomMomentsNeverLeaveADamagedFile) {
+    killWritersAtRandom(false, 40);
+}
+
+TEST_F(BackendTest, SavesKilledAtRandomMomentsLeaveOneWholeSave) {
+    killWritersAtRandom(true, 200);
+}
+
+// Two programs saving the same keys at once, watched by a reader that takes no lock: every
+// state of the file it sees is one whole save of one of them.
+TEST_F(BackendTest, TwoProgramsSavingAtOnceLeaveOneWholeSave) {
+    const std::string ready1 = dir + "/home/ready1", ready2 = dir + "/home/ready2";
+    Helper one({"writer", file, ready1, "whole", "1"});
+    Helper two({"writer", file, ready2, "whole", "2"});
+    ASSERT_TRUE(waitForFile(ready1, 10s));
+    ASSERT_TRUE(waitForFile(ready2, 10s));
+    std::set<int> writersSeen;
+    int looks = 0;
+    const auto until = std::chrono::steady_clock::now() + 20s;
+    // Until both have saved a few times over each other (or the time is up).
+    while (std::chrono::steady_clock::now() < until && (looks < 200 || writersSeen.size() < 2)) {
+        platform::profile::IniText text(readFile(file));
+        ++looks;
+        auto generation = text.Value(u"Data", u"Generation");
+        if (!generation) continue;
+        const int gen = std::stoi(u8(*generation));
+        writersSeen.insert(gen / 1000000);
+        for (int k = 0; k < kCrashKeys; ++k) {
+            auto v = text.Value(u"Data", CrashKey(k));
+            ASSERT_TRUE(v) << "look " << looks << ": key " << k << " missing";
+            ASSERT_EQ(CrashGeneration(*v, k), gen) << "look " << looks << ": key " << k;
+        }
+    }
+    EXPECT_EQ(writersSeen, (std::set<int>{1, 2}));
+}
+
+// A pipe, a device, a folder or a file too large at the settings path: a read reports it at
+// once instead of waiting on it or reading without end, and a save leaves it as it was.
+TEST_F(BackendTest, SettingsPathThatIsNoReadableFileIsReportedAndLeftAlone) {
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        const char* reason;
+    } cases[] = {
+        {"pipe", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
+         "The file is not a regular file."},
+        {"link to /dev/zero", [&] { ASSERT_EQ(::symlink("/dev/zero", file.c_str()), 0); },
+         "The file is not a regular file."},
+        {"folder", [&] { ASSERT_EQ(::mkdir(file.c_str(), 0700), 0); },
+         "The file is not a regular file."},
+        {"file over 64 MiB",
+         [&] {
+             writeFile(file, "[Work]\nTime=20\n");
+             ASSERT_EQ(::truncate(file.c_str(), (64 << 20) + 1), 0);  // sparse: no disk used
+         },
+         "The file is larger than 64 MiB."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        struct stat was;
+        ASSERT_EQ(::lstat(file.c_str(), &was), 0);
+        // In a child, so that a read that blocks or never ends fails the case instead of the
+        // whole run.
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            TSafeIniFile ini(u16(file));
+            int result = 0;
+            try {
+                ini.ReadInteger(u"Work", u"Time", 0);
+                result = 10;
+            } catch (const ui::EIniFileException& e) {
+                if (u8(e.Message()) != std::string("TSafeIniFile.ReadString -> ") + c.reason +
+                                           " -> Unable to read " + file)
+                    result = 11;
+            }
+            try {
+                TSafeIniFile::THold hold(ini);
+                ini.WriteInteger(u"Work", u"Time", 33);
+                result = result ? result : 12;
+            } catch (const ui::EIniFileException&) {
+            }
+            ::_exit(result);
+        }
+        ASSERT_GT(pid, 0);
+        int status = -1;
+        const auto until = std::chrono::steady_clock::now() + 10s;
+        while (::waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > until) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, &status, 0);
+                ADD_FAILURE() << "the read blocked or did not end";
+                break;
+            }
+            std::this_thread::sleep_for(2ms);
+        }
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "child status " << status << " (10: no error, 11: wrong text, 12: saved)";
+        struct stat now;
+        ASSERT_EQ(::lstat(file.c_str(), &now), 0);
+        EXPECT_EQ(now.st_ino, was.st_ino);
+        EXPECT_EQ(now.st_mode, was.st_mode);
+        EXPECT_EQ(now.st_size, was.st_size);
+        EXPECT_EQ(now.st_mtim.tv_nsec, was.st_mtim.tv_nsec);
+        std::string cmd = "rm -rf '" + file + "'";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+    }
+}
+
+// A lock that another process keeps: a bounded wait gives up in its time, and the object
+// then works without the lock.
+TEST_F(BackendTest, LockKeptByAnotherProcessIsGivenUpAfterTheBoundedWait) {
+    const std::string ready = dir + "/ready";
+    Helper holder({"hold", file, ready});
+    ASSERT_TRUE(waitForFile(ready, 10s));
+    TSafeIniFile ini(u16(file));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(ini.Lock(300));
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, 300ms);
+    EXPECT_LT(took, 5s);
+    EXPECT_FALSE(ini.HasLock());
+    ini.WriteInteger(u"Work", u"Time", 45);
+    EXPECT_EQ(ini.ReadInteger(u"Work", u"Time", 0), 45);
 }
 
 }  // namespace

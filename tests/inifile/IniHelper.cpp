@@ -3,13 +3,16 @@
 //   hold FILE READY         takes the file's lock, creates READY, then sleeps until killed
 //   holdname NAME READY     opens the named lock NAME, creates READY, sleeps until killed
 //   exists NAME             prints 1 when the named lock NAME was open elsewhere, else 0
-//   writer FILE READY       creates READY, then rewrites [Data] keys generation after
-//                           generation until killed
+//   writer FILE READY [whole ID]
+//                           creates READY, then rewrites [Data] keys generation after
+//                           generation until killed; `whole`: each generation is one save
+//                           under the lock, numbered from ID * 1000000 when ID is not 0
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "inifile/SafeIniFiles.h"
@@ -64,11 +67,16 @@ int main(int argc, char** argv) {
             std::printf("%d\n", existed ? 1 : 0);
             return 0;
         }
-        if (cmd == "writer" && argc == 4) {
+        if (cmd == "writer" && (argc == 4 || argc == 6)) {
+            const bool whole = argc == 6;
+            const int id = whole ? std::atoi(argv[5]) : 0;
             TSafeIniFile ini(arg, true);
             touch(argv[3]);
             // Carries on from what the killed writer before it finished.
-            for (int gen = ini.ReadInteger(u"Data", u"Generation", 0) + 1;; ++gen) {
+            int first = id ? id * 1000000 : ini.ReadInteger(u"Data", u"Generation", 0) + 1;
+            for (int gen = first;; ++gen) {
+                std::optional<TSafeIniFile::THold> hold;
+                if (whole) hold.emplace(ini);
                 for (int k = 0; k < inifile::testing::kCrashKeys; ++k)
                     ini.WriteString(u"Data", inifile::testing::CrashKey(k),
                                     inifile::testing::CrashValue(gen, k));

@@ -158,7 +158,7 @@ TEST_F(IniTest, WriteRecoversWhenTheFileIsFreedDuringTheRetries) {
 }
 
 TEST_F(IniTest, FatalWriteErrorsAreAttemptedOnce) {
-    for (uint32_t code : {3u, 111u, 112u, 123u}) {
+    for (uint32_t code : {3u, 111u, 112u, 123u, 222u, 223u}) {
         int attempts = 0;
         files.writeFault = [&](const char16_t*, const char16_t*, const char16_t*) {
             ++attempts;
