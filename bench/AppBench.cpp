@@ -33,17 +33,18 @@ public:
     platform::FileSystem& fileSystem() override { return *files; }
 };
 
-// Microseconds per call: `prepare` (not timed) then `op`, until 400 ms of `op` and at least 5
-// calls; the median and the fastest call.
+// Microseconds per call: `prepare` (not timed) then `op`, until 400 ms of `op` and at least
+// `minCalls` calls; the median and the fastest call.
 struct Figures {
     double median, fastest;
     int calls;
 };
-Figures measure(const std::function<void(int)>& prepare, const std::function<void(int)>& op) {
+Figures measure(const std::function<void(int)>& prepare, const std::function<void(int)>& op,
+                int minCalls = 5) {
     using clock = std::chrono::steady_clock;
     std::vector<double> us;
     double spent = 0;
-    for (int n = 0; n < 5 || (spent < 400000 && n < 2000); ++n) {
+    for (int n = 0; n < minCalls || (spent < 400000 && n < 2000); ++n) {
         prepare(n);
         auto t0 = clock::now();
         op(n);
@@ -78,6 +79,22 @@ void setAll(app::TForm1& f, int variant) {
     for (ui::TCheckBox* c : {f.CheckBox1, f.CheckBox2, f.CheckBox3, f.CheckBox4, f.CheckBox5})
         c->SetChecked(odd);
     f.SpinEdit1->SetValue(odd ? 20 : 15);
+}
+
+// A settings file of about `mb` MB: a large section another program keeps beside ours, with the
+// program's own sections after it.
+void writeLargeSettings(const std::string& path, int mb) {
+    std::string text;
+    text.reserve(std::size_t(mb) << 20);
+    text += "[Other]\n";
+    const std::string value(40, 'v');
+    for (int i = 0; text.size() < (std::size_t(mb) << 20); ++i)
+        text += "Key" + std::to_string(i) + "=" + value + "\n";
+    text += "[Work]\nTime=40\n[Rest]\nTime=10\n[Param]\nUATime=20\n[Params]\nLanguageID=1033\n";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return;
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
 }
 
 }  // namespace
@@ -135,6 +152,22 @@ int main() {
         form.reset();
         lang::ResetLangManager();
         app::ResetProcessState();
+
+        // The whole start-up and the whole exit (with its save) over a 20 MB settings file.
+        writeLargeSettings(dir + "/config/QV Tovra/tovra.ini", 20);
+        std::unique_ptr<app::TForm1> big;
+        auto end = [&] {
+            big.reset();
+            lang::ResetLangManager();
+            app::ResetProcessState();
+        };
+        row("Start-up, 20 MB settings file", measure([&](int) { end(); }, [&](int) {
+                big = std::make_unique<app::TForm1>(nullptr);
+            }, 3));
+        row("Exit with its save, 20 MB settings file",
+            measure([&](int) { big = std::make_unique<app::TForm1>(nullptr); },
+                    [&](int) { big.reset(); }, 3));
+        end();
     }
     std::string cmd = "rm -rf '" + dir + "'";
     if (std::system(cmd.c_str()) != 0) status = 1;
