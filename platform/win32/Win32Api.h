@@ -139,6 +139,10 @@ namespace platform::win32::sdk {
 TOVRA_WIN32_SHARED_CONSTANTS(TOVRA_WIN32_CHECK)
 #undef TOVRA_WIN32_CHECK
 static_assert(::ui::RGB(0x12, 0x34, 0x56) == RGB_(0x12, 0x34, 0x56));
+// The profile layer's own names for codes Windows gives the same meaning.
+static_assert(::platform::ERROR_NOT_REGULAR_FILE == ERROR_BAD_FILE_TYPE_);
+static_assert(::platform::ERROR_FILE_TOO_BIG == ERROR_FILE_TOO_LARGE_);
+static_assert(::platform::ERROR_LOCK_TIMEOUT == WAIT_TIMEOUT_);
 // The seam's record keeps the layout of the shell's version-2 record (balloons, no GUID), the
 // size the shell is told in cbSize.
 static_assert(sizeof(::platform::NotifyIconData) == 952);
