@@ -36,7 +36,9 @@ int RunProgram() {
     };
     int code = 0;
     try {
-        code = p.loop().Run();
+        // An end asked for during start-up (while a box was open, say) is not lost: the
+        // program goes straight on to its end and its save.
+        if (!p.loop().Ending()) code = p.loop().Run();
     } catch (...) {
         end();
         throw;

@@ -222,6 +222,9 @@ TForm1::TForm1(ui::TComponent* AOwner) : ui::TForm(AOwner) {
 }
 
 TForm1::~TForm1() {
+    // A request to end that comes during the save below must not reach a window on its way
+    // out; without a handler it still closes an open box and ends any loop.
+    if (platform::hasPlatform()) platform::thePlatform().loop().OnEndRequest(nullptr);
     DoDestroy();
     // The components go while the window is whole; their events may still reach it.
     DestroyComponents();

@@ -22,6 +22,10 @@ public:
     // second signal cannot cut short the shut-down that the first started. With no handler the
     // loop quits with code 0.
     virtual void OnEndRequest(std::function<void()> handler) { (void)handler; }
+    // True once such a request has reached the program: from then on nothing may wait for the
+    // user. Boxes write their text to standard error and return at once, and one that is open
+    // closes; a request that came before Run (during start-up) means Run is not to be entered.
+    virtual bool Ending() const { return false; }
 };
 
 }  // namespace platform

@@ -74,3 +74,30 @@ def run_scenarios(prefix, scenarios):
         shutil.rmtree(work, ignore_errors=True)
     print("passed")
     return 0
+
+
+def xdotool(*args):
+    """The output of one xdotool command."""
+    return subprocess.run(["xdotool", *args], capture_output=True, text=True).stdout
+
+
+def windows_of(pid, visible=True):
+    """The ids of the X windows of process `pid` (only those on screen by default)."""
+    args = ["search"] + (["--onlyvisible"] if visible else []) + ["--pid", str(pid)]
+    return xdotool(*args).split()
+
+
+def run_xdotool_script(script, doc, prefix, scenarios_of):
+    """The whole run of a script that drives the program (its one argument) with xdotool:
+    in a desktop of its own, skipped without a display or xdotool, the scenarios that
+    scenarios_of(executable) gives run in turn. Returns the process exit code."""
+    if len(sys.argv) != 2:
+        raise SystemExit(doc)
+    exe = os.path.abspath(sys.argv[1])
+    rc = in_own_desktop(script, [exe])
+    if rc is not None:
+        return rc
+    if not os.environ.get("DISPLAY") or not shutil.which("xdotool"):
+        print("skipped: needs a display and xdotool")
+        return SKIP
+    return run_scenarios(prefix, scenarios_of(exe))

@@ -2,22 +2,34 @@
 
 namespace platform::fake {
 
-int FakeMessageBoxes::MessageBox(const ui::TComponent* owner, const std::u16string& text,
-                                 const std::u16string& caption, uint32_t flags) {
-    calls.push_back({owner, text, caption, flags, false});
-    if (FAnswers.empty()) return IDOK;
-    Answer a = std::move(FAnswers.front());
-    FAnswers.pop_front();
+namespace {
+
+int runAnswer(std::deque<FakeMessageBoxes::Answer>& answers, int& openCount,
+              const MessageBoxCall& call) {
+    if (answers.empty()) return IDOK;
+    FakeMessageBoxes::Answer a = std::move(answers.front());
+    answers.pop_front();
     ++openCount;
     struct Close {
         int& n;
         ~Close() { --n; }
     } close{openCount};
-    return a(calls.back());
+    return a(call);
+}
+
+}  // namespace
+
+int FakeMessageBoxes::MessageBox(const ui::TComponent* owner, const std::u16string& text,
+                                 const std::u16string& caption, uint32_t flags) {
+    calls.push_back({owner, text, caption, flags, false});
+    MessageBoxCall call = calls.back();
+    return runAnswer(FAnswers, openCount, call);
 }
 
 void FakeMessageBoxes::ShowError(const std::u16string& text) {
     calls.push_back({nullptr, text, u"", MB_ICONERROR, true});
+    MessageBoxCall call = calls.back();
+    runAnswer(FErrorAnswers, openCount, call);
 }
 
 std::optional<int32_t> FakePickers::PickColor(int32_t) {

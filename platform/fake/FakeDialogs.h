@@ -26,6 +26,8 @@ public:
     // button. With no answer queued the box is closed at once with IDOK.
     using Answer = std::function<int(const MessageBoxCall&)>;
     void queue(Answer a) { FAnswers.push_back(std::move(a)); }
+    // The same for error boxes, which have only OK.
+    void queueError(Answer a) { FErrorAnswers.push_back(std::move(a)); }
     int MessageBox(const ui::TComponent* owner, const std::u16string& text,
                    const std::u16string& caption, uint32_t flags) override;
     void ShowError(const std::u16string& text) override;
@@ -33,7 +35,7 @@ public:
     int openCount = 0;  // boxes open right now (nesting depth)
 
 private:
-    std::deque<Answer> FAnswers;
+    std::deque<Answer> FAnswers, FErrorAnswers;
 };
 
 class FakePickers : public Pickers {

@@ -75,6 +75,7 @@ void FakeLoop::requestEnd() {
     FEndRequested = true;
     // Delivered through the loop, as the real signal watch is.
     Post([this] {
+        FEnding = true;
         if (FEndHandler)
             FEndHandler();
         else

@@ -34,6 +34,7 @@ public:
     // A termination signal arrives: the first runs the handler (or quits), later ones nothing.
     void requestEnd();
     bool endRequested() const { return FEndRequested; }
+    bool Ending() const override { return FEnding; }
 
     // Lets `ms` pass in an idle message loop: every timer fires at its due time, in order.
     void advance(uint64_t ms);
@@ -66,6 +67,7 @@ private:
     int FExitCode = 0;
     std::function<void()> FEndHandler;
     bool FEndRequested = false;
+    bool FEnding = false;  // the request was delivered
 };
 
 }  // namespace platform::fake

@@ -10,7 +10,7 @@ namespace platform::linux_ {
 LinuxPlatform::LinuxPlatform()
     : FLoop(makeLoop()),
       FNotifyArea(makeNotifyArea()),
-      FMessageBoxes(makeMessageBoxes()),
+      FMessageBoxes(makeMessageBoxes(*FLoop)),
       FPickers(makePickers()),
       FFormDisplay(makeFormDisplay()),
       FRasterizer(makeRasterizer()),

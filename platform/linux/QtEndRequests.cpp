@@ -70,7 +70,8 @@ private:
 
 }  // namespace
 
-EndRequestWatch::EndRequestWatch(std::function<void()> quit) : FQuit(std::move(quit)) {
+EndRequestWatch::EndRequestWatch(std::function<void()> quit, std::function<void()> notice)
+    : FQuit(std::move(quit)), FNotice(std::move(notice)) {
     if (installSignalHandlers()) {
         FNotifier = std::make_unique<QSocketNotifier>(gPipe[0], QSocketNotifier::Read);
         QObject::connect(FNotifier.get(), &QSocketNotifier::activated, [this] {
@@ -90,6 +91,7 @@ EndRequestWatch::~EndRequestWatch() = default;
 void EndRequestWatch::Deliver() {
     if (FRequested) return;
     FRequested = true;
+    if (FNotice) FNotice();
     if (FHandler)
         FHandler();
     else if (FQuit)

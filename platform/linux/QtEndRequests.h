@@ -15,7 +15,8 @@ class SessionClient;
 class EndRequestWatch {
 public:
     // `quit` ends the message loop when no handler is set. Needs a QCoreApplication.
-    explicit EndRequestWatch(std::function<void()> quit);
+    // `notice` runs first at the request, before the handler or the quit.
+    EndRequestWatch(std::function<void()> quit, std::function<void()> notice);
     ~EndRequestWatch();
     void SetHandler(std::function<void()> handler) { FHandler = std::move(handler); }
     // True once a request was delivered.
@@ -23,7 +24,7 @@ public:
 
 private:
     void Deliver();
-    std::function<void()> FQuit, FHandler;
+    std::function<void()> FQuit, FNotice, FHandler;
     std::unique_ptr<QSocketNotifier> FNotifier;
     std::unique_ptr<SessionClient> FSessionClient;
     std::unique_ptr<QObject> FTermination;

@@ -33,6 +33,22 @@ public:
     int Run() override;
     void Quit(int code) override;
     void OnEndRequest(std::function<void()> handler) override;
+    bool Ending() const override;
+
+    // While one lives, its function runs when the end is requested, before the handler: a
+    // part of the back end that waits for the user (a box) stops waiting.
+    class EndingListener {
+    public:
+        EndingListener(QtLoopService& loop, std::function<void()> fn);
+        ~EndingListener();
+        EndingListener(const EndingListener&) = delete;
+        EndingListener& operator=(const EndingListener&) = delete;
+
+    private:
+        friend class QtLoopService;
+        QtLoopService& FLoop;
+        std::function<void()> FFn;
+    };
 
 private:
     struct Entry;
@@ -44,7 +60,9 @@ private:
     int FInCallback = 0;  // nesting of timer callbacks (a modal box runs a loop inside one)
     bool FFreePosted = false;
     std::unique_ptr<QObject> FContext;  // receives the posted frees; gone with the service
+    void NoticeEnding();
     std::unique_ptr<EndRequestWatch> FEndWatch;
+    std::vector<EndingListener*> FEndingListeners;
     uint32_t FLastId = 0;
 };
 

@@ -14,7 +14,8 @@ TimerService& timersOf(QtLoopService&);
 MessageLoop& loopOf(QtLoopService&);
 
 std::unique_ptr<NotifyArea> makeNotifyArea();
-std::unique_ptr<MessageBoxes> makeMessageBoxes();
+// Boxes stop waiting for the user once the loop is asked to end.
+std::unique_ptr<MessageBoxes> makeMessageBoxes(QtLoopService& loop);
 std::unique_ptr<Pickers> makePickers();
 std::unique_ptr<FormDisplay> makeFormDisplay();
 std::unique_ptr<TextRasterizer> makeRasterizer();

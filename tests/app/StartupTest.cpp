@@ -218,6 +218,35 @@ TEST_F(EndTest, TerminationWithTheSettingsWindowOpenCancelsItAndEnds) {
     EXPECT_EQ(ValueOf(savedText(), "Work", "Time"), "45");
 }
 
+// The start-up's error box is open (a saved language whose file is broken) when the session
+// ends: the program does not wait for a loop that nobody will end again, it saves and ends.
+TEST_F(EndTest, RequestWhileAStartUpBoxIsOpenEndsTheProgramWithItsSave) {
+    addLanguage(u"Broken.lng", LngFile(1036, "1=a\r\n1=b\r\n", ""));
+    settings("[Work]\r\nTime=30\r\n[Params]\r\nLanguageID=1036\r\n");
+    int endedInBox = 0;
+    fp.messageBoxesFake.queueError([&](const platform::fake::MessageBoxCall& box) {
+        EXPECT_NE(box.text.find(u"Loading translations failed."), std::u16string::npos);
+        fp.loopFake.requestEnd();
+        fp.loopFake.ProcessMessages();
+        endedInBox += fp.loopFake.Ending() ? 1 : 0;
+        return platform::IDOK;
+    });
+    // Were the loop entered, this would end it ten minutes on.
+    bool looped = false;
+    fp.loopFake.SetTimer(fp.loopFake.NewTimerId(), 10 * kMinute, [&] {
+        looped = true;
+        fp.loopFake.Quit(5);
+    });
+    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_EQ(endedInBox, 1);
+    EXPECT_FALSE(looped) << "the loop ran after the end was asked for";
+    EXPECT_EQ(errorBoxes(), 1);
+    EXPECT_EQ(ValueOf(savedText(), "Work", "Time"), "30");
+    bool existed = true;
+    auto again = fp.namedLocksFake.Create(SingleInstanceLockName, &existed);
+    EXPECT_FALSE(existed);
+}
+
 TEST_F(EndTest, WholeProgramEndsOnASignalAfterReleasingItsGuard) {
     fp.loopFake.requestEnd();  // arrives as soon as the loop runs
     int code = RunProgram();

@@ -8,23 +8,13 @@ user's folders; the first copy runs on. Runs in a private desktop of its own
 (scripts/with-desktop.sh); needs Xvfb and xdotool, and exits 77 (skipped) without them.
 """
 import os
-import shutil
 import signal
 import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from desktop_run import SKIP, Failure, in_own_desktop, run_scenarios, wait_until  # noqa: E402
-
-
-def xdotool(*args):
-    return subprocess.run(["xdotool", *args], capture_output=True, text=True).stdout
-
-
-def windows_of(pid, visible=True):
-    args = ["search"] + (["--onlyvisible"] if visible else []) + ["--pid", str(pid)]
-    return xdotool(*args).split()
+from desktop_run import Failure, run_xdotool_script, wait_until, windows_of, xdotool  # noqa: E402
 
 
 def snapshot(root):
@@ -110,16 +100,8 @@ def scenario(exe, work):
 
 
 def main():
-    if len(sys.argv) != 2:
-        raise SystemExit(__doc__)
-    exe = os.path.abspath(sys.argv[1])
-    rc = in_own_desktop(__file__, [exe])
-    if rc is not None:
-        return rc
-    if not os.environ.get("DISPLAY") or not shutil.which("xdotool"):
-        print("skipped: needs a display and xdotool")
-        return SKIP
-    return run_scenarios("tovra-two-copies-", [lambda work: scenario(exe, work)])
+    return run_xdotool_script(__file__, __doc__, "tovra-two-copies-",
+                              lambda exe: [lambda work: scenario(exe, work)])
 
 
 if __name__ == "__main__":
