@@ -1,5 +1,7 @@
 #include "ui/Font.h"
 
+#include <algorithm>
+
 #include "platform/Platform.h"
 #include "ui/ClassBuilder.h"
 
@@ -60,14 +62,23 @@ void TFont::Assign(const TPersistent& Source) {
     Changed();
 
 void TFont::SetName(const std::u16string& v) { TOVRA_FONT_SET(FName, v) }
-void TFont::SetHeight(int32_t v) { TOVRA_FONT_SET(FHeight, v) }
+void TFont::SetHeight(int32_t v) {
+    v = std::clamp(v, -MaxFontHeight, MaxFontHeight);
+    TOVRA_FONT_SET(FHeight, v)
+}
 void TFont::SetStyle(TFontStyles v) { TOVRA_FONT_SET(FStyle, v & 15u) }
 void TFont::SetPitch(TFontPitch v) { TOVRA_FONT_SET(FPitch, v) }
 void TFont::SetColor(TColor v) { TOVRA_FONT_SET(FColor, v) }
 void TFont::SetCharset(uint8_t v) { TOVRA_FONT_SET(FCharset, v) }
 
 int32_t TFont::Size() const { return -MulDiv(FHeight, 72, FPixelsPerInch); }
-void TFont::SetSize(int32_t points) { SetHeight(-MulDiv(points, FPixelsPerInch, 72)); }
+void TFont::SetSize(int32_t points) {
+    // MulDiv in 64 bits, clamped before it narrows: a size from a damaged settings file must
+    // not wrap around to some other height.
+    int64_t p = int64_t(points) * FPixelsPerInch;
+    int64_t h = p >= 0 ? (p + 36) / 72 : -((-p + 36) / 72);
+    SetHeight(-int32_t(std::clamp<int64_t>(h, -MaxFontHeight, MaxFontHeight)));
+}
 
 bool TFont::operator==(const TFont& o) const {
     return FName == o.FName && FHeight == o.FHeight && FStyle == o.FStyle && FPitch == o.FPitch &&

@@ -13,6 +13,10 @@ using TFontStyles = uint32_t;
 enum TFontPitch : int { fpDefault = 0, fpVariable = 1, fpFixed = 2 };
 constexpr uint8_t DEFAULT_CHARSET = 1;
 
+// The tallest character a font may ask for, in pixels either way: far beyond any screen, and
+// small enough that the rasterisers' arithmetic on it (a height squared) stays in range.
+constexpr int32_t MaxFontHeight = 4096;
+
 // MulDiv with halves rounded away from zero.
 int32_t MulDiv(int32_t number, int32_t numerator, int32_t denominator);
 
@@ -25,6 +29,7 @@ public:
     const std::u16string& Name() const { return FName; }
     void SetName(const std::u16string& v);
     // Negative: character height without internal leading; positive: cell height (pixels).
+    // Held within +-MaxFontHeight, as is the height a size gives.
     int32_t Height() const { return FHeight; }
     void SetHeight(int32_t v);
     // Points, derived from Height at PixelsPerInch.

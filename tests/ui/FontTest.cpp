@@ -25,6 +25,36 @@ TEST(FontTest, SizeFollowsHeightRoundingHalvesAwayFromZero) {
     EXPECT_EQ(f.Height(), -11);
 }
 
+// A damaged settings file or form can carry any 32-bit height or size; what reaches the
+// rasteriser stays drawable, on the side the value asked for.
+TEST(FontTest, HeightsAndSizesAreHeldToWhatCanBeDrawn) {
+    platform::fake::FakePlatform fp;
+    const int32_t maxInt = 2147483647, minInt = -maxInt - 1;
+    struct Case {
+        const char* what;
+        bool bySize;
+        int32_t value, height;
+    } cases[] = {
+        {"largest height", false, maxInt, ui::MaxFontHeight},
+        {"smallest height", false, minInt, -ui::MaxFontHeight},
+        {"height at the limit", false, -ui::MaxFontHeight, -ui::MaxFontHeight},
+        {"largest size", true, maxInt, -ui::MaxFontHeight},
+        {"smallest size", true, minInt, ui::MaxFontHeight},
+        {"size at the limit", true, 3072, -ui::MaxFontHeight},
+        {"ordinary size", true, 72, -96},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui::TFont f;
+        if (c.bySize)
+            f.SetSize(c.value);
+        else
+            f.SetHeight(c.value);
+        EXPECT_EQ(f.Height(), c.height);
+        EXPECT_EQ(f.Size(), -ui::MulDiv(c.height, 72, 96));
+    }
+}
+
 TEST(FontTest, ChangeNotificationFiresPerChangeAndOnceAfterSuspension) {
     platform::fake::FakePlatform fp;
     ui::TFont f;
