@@ -56,7 +56,10 @@ TDKLanguageController::TDKLanguageController(ui::TComponent* AOwner)
     // Created in code rather than by the form reader: bind to the owner now.
     const bool loading = (AOwner && (AOwner->ComponentState() & ui::csLoading)) ||
                          (ComponentState() & ui::csLoading);
-    if (!loading) FRootCompEntry->BindComponent(AOwner);
+    if (!loading) {
+        FRootCompEntry->BindComponent(AOwner);
+        WatchMappedComponents();
+    }
     if (!Designing() && !(AOwner && (AOwner->ComponentState() & ui::csDesigning))) {
         LangManager().AddController(this);
         FRegistered = true;
@@ -100,6 +103,23 @@ void TDKLanguageController::RefreshEntries(bool bModifyList) {
     FRootCompEntry->UpdateEntries(bModifyList, HasOption(FOptions, dklcoIgnoreEmptyProps),
                                   HasOption(FOptions, dklcoIgnoreNonAlphaProps),
                                   HasOption(FOptions, dklcoIgnoreFontProps), ignore, store);
+    WatchMappedComponents();
+}
+
+void TDKLanguageController::WatchMappedComponents() {
+    // The owner tells only its own components when one of them goes; a component owned by
+    // another one of the form is freed without a word to us. Asking each mapped component
+    // for its free notice keeps the map from pointing at freed memory.
+    auto watch = [this](auto& self, const TDKLang_CompEntry& e) -> void {
+        const TDKLang_CompEntries* kids = e.OwnedCompEntries();
+        if (!kids) return;
+        for (int i = 0; i < kids->Count(); ++i) {
+            const TDKLang_CompEntry& child = kids->Items(i);
+            if (child.Component() && child.Component() != this) FreeNotification(child.Component());
+            self(self, child);
+        }
+    };
+    watch(watch, *FRootCompEntry);
 }
 
 void TDKLanguageController::DoLanguageChanging() {

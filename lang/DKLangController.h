@@ -64,6 +64,7 @@ public:
     std::u16string GetLangSourceSectionName() override { return ActualSectionName(); }
 
 private:
+    void WatchMappedComponents();
     bool Designing() const { return ComponentState() & ui::csDesigning; }
     // Sorted, duplicates dropped.
     static void AssignSorted(ui::TStrings& Dest, const ui::TStrings& Source);

@@ -374,6 +374,46 @@ TEST_F(MapFixture, RemovedComponentsLeaveTheMap) {
     EXPECT_FALSE(Sources().count(u"Label1.Caption"));
 }
 
+// A component owned by another one of the form (not by the form itself) is freed: its owner
+// alone hears of it, yet the map must forget it before the next translation writes to it.
+TEST_F(MapFixture, ComponentsFreedUnderASubOwnerLeaveTheMap) {
+    auto* inner = new TTestLabel(grid);
+    inner->SetName(u"Inner");
+    inner->caption = u"inner caption";
+    auto* kept = new TTestLabel(grid);
+    kept->SetName(u"Kept");
+    kept->caption = u"kept caption";
+    ctl->RefreshEntries(true);
+    auto src = Sources();
+    ASSERT_TRUE(src.count(u"Grid1.Inner.Caption"));
+    ASSERT_TRUE(src.count(u"Grid1.Kept.Caption"));
+
+    delete inner;
+    lang::TDKLang_CompTranslation section(u"Form1");
+    section.Add(src[u"Grid1.Inner.Caption"], u"into freed memory", 0);
+    section.Add(src[u"Grid1.Kept.Caption"], u"übersetzt", 0);
+    ctl->RootCompEntry().ApplyTranslation(&section);
+    EXPECT_EQ(kept->caption, u"übersetzt");
+    EXPECT_FALSE(Sources().count(u"Grid1.Inner.Caption"));
+
+    // The same for a map read from a stored description (bound by name, not refreshed).
+    TBytesStream data;
+    ctl->WriteLangData(data);
+    TTestForm form2(nullptr);
+    form2.SetName(u"Form1");
+    form2.SetComponentStateFlag(ui::csLoading, true);
+    auto* grid2 = new TTestGrid(&form2);
+    grid2->SetName(u"Grid1");
+    auto* kept2 = new TTestLabel(grid2);
+    kept2->SetName(u"Kept");
+    auto* c2 = new lang::TDKLanguageController(&form2);
+    ASSERT_TRUE(c2->ReadBinaryProperty(u"LangData", data.Bytes()));
+    form2.SetComponentStateFlag(ui::csLoading, false);
+    c2->Loaded();
+    delete kept2;
+    EXPECT_NO_THROW(c2->RootCompEntry().ApplyTranslation(&section));
+}
+
 TEST_F(MapFixture, WrittenLangDataBindsByNameAndDropsMissingComponents) {
     TBytesStream data;
     ASSERT_TRUE(ctl->HasLangData());
