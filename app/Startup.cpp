@@ -56,6 +56,7 @@ void TForm1::FormCreate(ui::TObject*) {
     // 2. Languages: the translation files of the first program folder that has any (beside
     // the executable, unless the program was installed with its files elsewhere), not in
     // sub-folders. One folder only: the same language twice would show twice in the menu.
+    // The menu lists what the scan could read (and English) even when one file failed it.
     Step([&] {
         std::u16string dir = FolderOf(p.fileSystem().ExePath());
         for (const auto& f : p.fileSystem().ProgramFolders())
@@ -65,6 +66,8 @@ void TForm1::FormCreate(ui::TObject*) {
             }
         if (dir.size() > 1) dir.pop_back();
         lang::ScanLanguageFolder(dir, u"*.lng", false);
+    });
+    Step([&] {
         BuildLanguageMenu();
         UpdateStateNotify();
     });

@@ -1,10 +1,11 @@
 #include "lang/DKLangManager.h"
 
 #include <algorithm>
+#include <exception>
 #include <mutex>
 
-#include "lang/DKLangController.h"
 #include "lang/DKL_LanguageCodes.h"
+#include "lang/DKLangController.h"
 #include "platform/Platform.h"
 #include "ui/Text.h"
 
@@ -111,12 +112,25 @@ int TDKLanguageManager::ScanLanguageFolder(const std::u16string& wsDir, const st
     if (path.empty() || (path.back() != u'/' && path.back() != u'\\')) path += u'/';
     auto& fs = platform::thePlatform().fileSystem();
     int count = 0;
+    // One file that cannot be read must not hide the others: the scan goes on and reports
+    // the first error at its end.
+    std::exception_ptr firstError;
+    auto each = [&](auto&& f) {
+        try {
+            f();
+        } catch (const std::exception&) {
+            if (!firstError) firstError = std::current_exception();
+        }
+    };
     for (const std::u16string& name : fs.FindFiles(path, wsMask))
-        if (RegisterTranslationFile(path + name)) ++count;
+        each([&] {
+            if (RegisterTranslationFile(path + name)) ++count;
+        });
     if (bRecursive)
         for (const std::u16string& name : fs.FindDirectories(path))
             if (!name.empty() && name[0] != u'.' && ui::MatchesMask(wsMask, name))
-                count += ScanLanguageFolder(path + name, wsMask, true);
+                each([&] { count += ScanLanguageFolder(path + name, wsMask, true); });
+    if (firstError) std::rethrow_exception(firstError);
     return count;
 }
 

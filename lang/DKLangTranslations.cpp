@@ -1,5 +1,7 @@
 #include "lang/DKLangTranslations.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <new>
 
@@ -144,7 +146,8 @@ std::u16string DecodeControlChars(std::u16string_view ws) {
 // ---- Reader ----
 
 namespace {
-std::u16string DecodeText(const std::vector<uint8_t>& b) {
+// The bytes as text by their byte-order mark (UTF-8, UTF-16 either way, else the ANSI code page).
+std::u16string DecodeAll(const std::vector<uint8_t>& b) {
     std::u16string t;
     std::size_t n = b.size();
     if (n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
@@ -157,6 +160,12 @@ std::u16string DecodeText(const std::vector<uint8_t>& b) {
     } else {
         t = AnsiToUnicode(std::string_view(reinterpret_cast<const char*>(b.data()), n));
     }
+    return t;
+}
+
+// The text of a translation: what comes before its first NUL.
+std::u16string DecodeText(const std::vector<uint8_t>& b) {
+    std::u16string t = DecodeAll(b);
     auto nul = t.find(u'\0');
     if (nul != std::u16string::npos) t.resize(nul);
     return t;
@@ -252,9 +261,42 @@ void TDKLang_CompTranslations::Text_LoadFromStream(TBytesStream& Stream, bool bP
     }
 }
 
+namespace {
+
+// True when `head`, the start of a file, holds all of its header: a whole line (one that a
+// line break ends) that opens a section, or an end of the text (a NUL).
+bool HoldsHeader(const std::vector<uint8_t>& head) {
+    // The text ends at its first NUL, here as in the whole file.
+    std::u16string text = DecodeAll(head);
+    auto nul = text.find(u'\0');
+    const bool ended = nul != std::u16string::npos;
+    if (ended) text.resize(nul);
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\r' && text[i] != u'\n') continue;
+        std::u16string line = ui::Trim(std::u16string_view(text).substr(start, i - start));
+        if (!line.empty() && line[0] == u'[') return true;
+        start = i + 1;
+    }
+    return ended;
+}
+
+}  // namespace
+
 void TDKLang_CompTranslations::Text_LoadFromFile(const std::u16string& wsFileName, bool bParamsOnly) {
+    if (!platform::hasPlatform()) throw EFOpenError(u"Cannot open file \"%s\"", {wsFileName});
+    auto& fs = platform::thePlatform().fileSystem();
     std::optional<std::vector<uint8_t>> data;
-    if (platform::hasPlatform()) data = platform::thePlatform().fileSystem().ReadFile(wsFileName);
+    if (bParamsOnly) {
+        // Only the header is wanted: read growing starts of the file until one holds it, so a
+        // large file costs a few KiB here, not its whole size.
+        for (std::size_t size = 4096;; size = size > SIZE_MAX / 4 ? SIZE_MAX : size * 4) {
+            data = fs.ReadFileHead(wsFileName, size);
+            if (!data || data->size() < size || HoldsHeader(*data)) break;
+        }
+    } else {
+        data = fs.ReadFile(wsFileName);
+    }
     if (!data) throw EFOpenError(u"Cannot open file \"%s\"", {wsFileName});
     TBytesStream s(std::move(*data));
     Text_LoadFromStream(s, bParamsOnly);

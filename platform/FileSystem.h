@@ -1,5 +1,6 @@
 #pragma once
 // Folders and files. Paths are UTF-16 with '/' separators.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -32,6 +33,15 @@ public:
     virtual std::vector<std::u16string> ProgramFolders();
     // The guide "Help" opens, relative to a program folder.
     virtual std::u16string HelpFileName() { return u"help.chm"; }
+
+    // The first `maxBytes` bytes of the file (fewer when it is shorter), without reading the
+    // rest: a look at a header must not cost a whole file nobody asked for.
+    virtual std::optional<std::vector<uint8_t>> ReadFileHead(const std::u16string& path,
+                                                             std::size_t maxBytes) {
+        auto data = ReadFile(path);
+        if (data && data->size() > maxBytes) data->resize(maxBytes);
+        return data;
+    }
 };
 
 }  // namespace platform

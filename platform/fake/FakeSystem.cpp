@@ -1,5 +1,8 @@
 #include "platform/fake/FakeSystem.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "resources/Embedded.h"
 #include "ui/Exceptions.h"
 #include "ui/Text.h"
@@ -62,9 +65,16 @@ std::vector<std::u16string> FakeFileSystem::FindDirectories(const std::u16string
 }
 
 std::optional<std::vector<uint8_t>> FakeFileSystem::ReadFile(const std::u16string& path) {
+    return ReadFileHead(path, SIZE_MAX);
+}
+
+std::optional<std::vector<uint8_t>> FakeFileSystem::ReadFileHead(const std::u16string& path,
+                                                                 std::size_t maxBytes) {
     auto it = files.find(path);
-    if (it == files.end()) return std::nullopt;
-    return it->second;
+    if (it == files.end() || unreadable.count(path)) return std::nullopt;
+    std::size_t n = std::min(maxBytes, it->second.size());
+    bytesRead += n;
+    return std::vector<uint8_t>(it->second.begin(), it->second.begin() + std::ptrdiff_t(n));
 }
 
 std::optional<std::u16string> FakeAutostart::Read(const std::u16string& name) {

@@ -46,6 +46,10 @@ public:
     std::optional<std::vector<uint8_t>> ReadFile(const std::u16string& path) override;
     std::vector<std::u16string> ProgramFolders() override;
     std::u16string HelpFileName() override { return helpFileName; }
+    std::optional<std::vector<uint8_t>> ReadFileHead(const std::u16string& path,
+                                                     std::size_t maxBytes) override;
+    std::set<std::u16string> unreadable;  // files that exist but cannot be read
+    uint64_t bytesRead = 0;               // by both reads, over the test
 };
 
 class FakeAutostart : public Autostart {

@@ -8,12 +8,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 
 #include "platform/linux/PosixPaths.h"
-#include "ui/Text.h"
 #include "platform/linux/Services.h"
+#include "ui/Text.h"
 
 namespace platform::linux_ {
 namespace {
@@ -115,15 +116,19 @@ public:
     }
 
     std::optional<std::vector<uint8_t>> ReadFile(const std::u16string& path) override {
+        return ReadFileHead(path, SIZE_MAX);
+    }
+    std::optional<std::vector<uint8_t>> ReadFileHead(const std::u16string& path,
+                                                     std::size_t maxBytes) override {
         // O_NONBLOCK: a FIFO planted under the name must not hang the GUI thread.
         Fd fd(open(toNative(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
         struct stat st{};
         if (!fd || fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
         std::vector<uint8_t> data;
-        data.reserve(size_t(st.st_size));
+        data.reserve(std::min(size_t(st.st_size), maxBytes));
         uint8_t buf[65536];
-        for (;;) {
-            ssize_t n = read(fd.get(), buf, sizeof buf);
+        while (data.size() < maxBytes) {
+            ssize_t n = read(fd.get(), buf, std::min(sizeof buf, maxBytes - data.size()));
             if (n < 0) {
                 if (errno == EINTR) continue;
                 return std::nullopt;

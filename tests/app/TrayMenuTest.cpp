@@ -256,6 +256,24 @@ TEST_F(LanguageMenuTest, PickedLanguageIsCheckedAtOnceAndSavedOnlyLater) {
     EXPECT_EQ(form->BitBtn2->Caption(), u"Abbrechen");
 }
 
+// One file that cannot be read (its rights, a fault of the disk) leaves the others and English
+// on the menu, so the user can still change the language.
+TEST_F(LanguageMenuTest, AnUnreadableTranslationLeavesTheOthersOnTheMenu) {
+    addLanguage(u"A.lng", LngFile(1049, "", ""));
+    addLanguage(u"M.lng", LngFile(1036, "", ""));
+    addLanguage(u"Z.lng", LngFile(1031, "", "Scancel=Abbrechen\r\n"));
+    fp.fileSystemFake.unreadable.insert(kExeDir + u"M.lng");
+    start();
+    std::vector<uint32_t> ids;
+    for (int i = 0; i < form->mLanguage->Count(); ++i)
+        ids.push_back(uint32_t(form->mLanguage->Items(i)->Tag()));
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, (std::vector<uint32_t>{1031, 1033, 1049}));
+    EXPECT_TRUE(languageItem(1033)->Checked());
+    languageItem(1031)->Click();
+    EXPECT_EQ(form->BitBtn2->Caption(), u"Abbrechen");
+}
+
 TEST_F(LanguageMenuTest, BrokenTranslationIsReportedAndTheProgramGoesOn) {
     // A repeated property ID is an error in a translation file.
     addLanguage(u"Broken.lng", LngFile(1036, "1=a\r\n1=b\r\n", ""));

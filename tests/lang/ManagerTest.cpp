@@ -114,22 +114,61 @@ TEST_F(ManagerFixture, RecursionEntersOnlyMatchingFoldersNotStartingWithADot) {
     EXPECT_EQ(lang::LanguageCount(), 3);
 }
 
-// Exists, but reading it fails: the open error ends the scan and propagates.
-struct UnreadableFs : platform::fake::FakeFileSystem {
-    std::optional<std::vector<uint8_t>> ReadFile(const std::u16string& path) override {
-        if (path.find(u"locked") != std::u16string::npos) return std::nullopt;
-        return FakeFileSystem::ReadFile(path);
-    }
-};
-
-TEST_F(ManagerFixture, AnUnreadableFileEndsTheScan) {
-    struct Platform : platform::fake::FakePlatform {
-        UnreadableFs fs;
-        platform::FileSystem& fileSystem() override { return fs; }
-    } p;
-    p.fs.addFile(dir + u"/locked.lng", "LANGID=1049\r\n");
+// Exists, but reading it fails: the files around it are still registered, and the open error
+// reaches the caller once the scan is done.
+TEST_F(ManagerFixture, AnUnreadableFileIsReportedAfterTheOthersAreRegistered) {
+    File(u"a.lng", "LANGID=1049\r\n");
+    File(u"locked.lng", "LANGID=1036\r\n");
+    File(u"z.lng", "LANGID=1031\r\n");
+    fp.fileSystemFake.unreadable.insert(dir + u"/locked.lng");
     EXPECT_THROW(lang::ScanLanguageFolder(dir, u"*.lng", false), lang::EFOpenError);
-    EXPECT_EQ(lang::LanguageCount(), 1);
+    EXPECT_EQ(lang::LanguageCount(), 3);
+    std::set<uint32_t> ids;
+    for (int i = 1; i < lang::LanguageCount(); ++i) ids.insert(lang::LanguageIdAt(i));
+    EXPECT_EQ(ids, (std::set<uint32_t>{1049, 1031}));
+}
+
+// Registration looks at the header only: a file's body is neither read nor checked until its
+// language is chosen, however large or broken it is.
+TEST_F(ManagerFixture, RegistrationReadsTheHeaderOnly) {
+    std::string body = "[Form1]\r\n1=a\r\n1=b\r\n[$CONSTANTS]\r\n";
+    for (int i = 0; i < 200000; ++i)
+        body += "S" + std::to_string(i) + "=some text to translate\r\n";
+    std::string utf16 = "\xFF\xFE";
+    for (char c : "LANGID=1031\r\n" + body) utf16 += std::string{c, '\0'};
+    struct Case {
+        const char* what;
+        std::string content;
+        uint32_t id;
+        bool bodyRead;  // the text goes on past the header
+    } cases[] = {
+        {"ANSI", "; big\r\nLANGID=1049\r\n" + body, 1049, true},
+        {"UTF-8 mark", "\xEF\xBB\xBFLANGID=1036\r\n" + body, 1036, true},
+        {"UTF-16 mark", utf16, 1031, true},
+        {"long header", "LANGID=3082\r\n;" + std::string(100000, 'x') + "\r\n" + body, 3082, true},
+        {"text ended by a NUL", "LANGID=1040\r\n" + std::string(1, '\0') + body, 1040, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lang::ResetLangManager();
+        fp.fileSystemFake.files.clear();
+        fp.fileSystemFake.bytesRead = 0;
+        File(u"big.lng", c.content);
+        ASSERT_GT(c.content.size(), 4000000u);
+        EXPECT_EQ(lang::ScanLanguageFolder(dir, u"*.lng", false), 1);
+        ASSERT_EQ(lang::LanguageCount(), 2);
+        EXPECT_EQ(lang::LanguageIdAt(1), c.id);
+        // A few KiB, and four times the long header at most.
+        EXPECT_LT(fp.fileSystemFake.bytesRead, 512u * 1024) << "of " << c.content.size();
+        // The body is read, and its repeated ID found, when the language is chosen.
+        if (c.bodyRead) {
+            EXPECT_THROW(lang::SetCurrentLanguageId(c.id), ui::EDKLangError);
+            EXPECT_EQ(lang::CurrentLanguageId(), 1033u);
+        } else {
+            lang::SetCurrentLanguageId(c.id);
+            EXPECT_EQ(lang::CurrentLanguageId(), c.id);
+        }
+    }
 }
 
 // A form with one mapped label and a controller loaded the way the form reader loads it.
