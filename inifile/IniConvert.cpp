@@ -1,11 +1,12 @@
 // Numbers, dates, hashes and the ANSI code page of the stored values.
 #include "inifile/IniConvert.h"
-#include "ui/Ansi.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <iterator>
 
+#include "ui/Ansi.h"
 #include "ui/Exceptions.h"
 #include "ui/Text.h"
 
@@ -100,11 +101,12 @@ std::u16string FloatToText(double v) {
     if (std::isnan(v)) return u"NAN";
     if (std::isinf(v)) return v < 0 ? u"-INF" : u"INF";
     if (v == 0) return u"0";
-    // %g switches to E notation exactly where the stored form does: exponent below -4 or at
-    // least the precision (15).
+    // The general format switches to E notation exactly where the stored form does: exponent
+    // below -4 or at least the precision (15). to_chars, unlike printf, never takes the
+    // decimal comma of the user's locale, which the toolkit switches on at its start.
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%.15g", v);
-    std::string s(buf), out;
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
+    std::string s(buf, r.ptr), out;
     std::size_t e = s.find('e');
     if (e == std::string::npos) return ui::FromUtf8(s);
     out = s.substr(0, e) + "E";
@@ -303,30 +305,37 @@ std::optional<TDateTime> TextToDateTime(std::u16string_view s) {
     return *d < 0 ? *d - *tm : *d + *tm;
 }
 
+namespace {
+
+struct LowerPair {
+    uint32_t from, to;
+};
+#include "inifile/IniLowerCaseData.inc"
+
+uint32_t LowerChar(uint32_t c) {
+    auto it = std::lower_bound(std::begin(kLowerPairs), std::end(kLowerPairs), c,
+                               [](const LowerPair& p, uint32_t v) { return p.from < v; });
+    return it != std::end(kLowerPairs) && it->from == c ? it->to : c;
+}
+
+}  // namespace
+
 std::u16string LowerText(std::u16string_view s) {
     std::u16string r(s);
-    for (char16_t& c : r) {
+    for (std::size_t i = 0; i < r.size(); ++i) {
+        char16_t c = r[i];
         if (c < 0x80) {
-            if (c >= u'A' && c <= u'Z') c = char16_t(c + 32);
-        } else if (c >= 0xC0 && c <= 0xDE && c != 0xD7) {
-            c = char16_t(c + 0x20);
-        } else if (c == 0x178) {
-            c = 0xFF;
-        } else if (c >= 0x100 && c <= 0x17F) {
-            if (c == 0x130) c = u'i';
-            else if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) {
-                if (c & 1) c = char16_t(c + 1);
-            } else if (!(c & 1) && c != 0x138) {
-                c = char16_t(c + 1);
-            }
-        } else if (c >= 0x391 && c <= 0x3A9 && c != 0x3A2) {
-            c = char16_t(c + 0x20);
-        } else if (c >= 0x410 && c <= 0x42F) {
-            c = char16_t(c + 0x20);
-        } else if (c >= 0x400 && c <= 0x40F) {
-            c = char16_t(c + 0x50);
-        } else if (c >= 0x460 && c <= 0x4FF && !(c & 1) && (c < 0x482 || c > 0x489)) {
-            c = char16_t(c + 1);
+            if (c >= u'A' && c <= u'Z') r[i] = char16_t(c + 32);
+        } else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < r.size() && r[i + 1] >= 0xDC00 &&
+                   r[i + 1] <= 0xDFFF) {
+            // A letter beyond the first plane lower-cases within its plane: still a pair.
+            uint32_t cp = 0x10000 + ((uint32_t(c) - 0xD800) << 10) + (uint32_t(r[i + 1]) - 0xDC00);
+            uint32_t low = LowerChar(cp) - 0x10000;
+            r[i] = char16_t(0xD800 + (low >> 10));
+            r[i + 1] = char16_t(0xDC00 + (low & 0x3FF));
+            ++i;
+        } else {
+            r[i] = char16_t(LowerChar(c));
         }
     }
     return r;

@@ -73,7 +73,7 @@ std::u16string PointToText(const TPoint& p);
 TRect TextToRect(std::u16string_view t, const TRect& Default);
 TPoint TextToPoint(std::u16string_view t, const TPoint& Default);
 
-// Lower case beyond ASCII (Latin-1, Latin Extended-A, Greek, Cyrillic).
+// Every letter lower-cased by its simple Unicode mapping (one character for one).
 std::u16string LowerText(std::u16string_view s);
 
 }  // namespace inifile

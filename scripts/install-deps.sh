@@ -13,6 +13,8 @@ PKGS="$PKGS imagemagick xfce4-panel"
 PKGS="$PKGS librsvg2-bin fp-utils dpkg-dev lintian appstream desktop-file-utils man-db binutils"
 # Pixel checks of the Windows program's tray face.
 PKGS="$PKGS python3-pil"
+# A German locale for the test of numbers written in a decimal-comma locale.
+PKGS="$PKGS locales"
 missing=""
 for p in $PKGS; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

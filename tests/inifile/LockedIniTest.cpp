@@ -19,6 +19,34 @@ TEST(LockName, FoldsCaseBackslashesAndReservedCharacters) {
     for (const auto& c : cases) EXPECT_EQ(u8(BuildLockName(c.file)), u8(c.name)) << u8(c.file);
 }
 
+// Every capital of every script, not only the common ones: two spellings of one path that
+// differ in case must meet at one lock.
+TEST(LockName, LowersEveryLetterByItsUnicodeMapping) {
+    struct Case {
+        const char* what;
+        std::u16string upper, lower;
+    } cases[] = {
+        {"Greek with tonos", u"\u0386\u0388\u038F", u"\u03AC\u03AD\u03CE"},
+        {"Armenian", u"\u0531\u0556", u"\u0561\u0586"},
+        {"full-width Latin", u"\uFF21\uFF3A", u"\uFF41\uFF5A"},
+        {"Cyrillic with odd capitals", u"\u04C1\u04C2\u04CD\u04CE", u"\u04C2\u04C2\u04CE\u04CE"},
+        {"Latin Extended-B and titlecase", u"\u0187\u01C4\u01C5\u0241",
+         u"\u0188\u01C6\u01C6\u0242"},
+        {"Georgian, Cherokee, Glagolitic", u"\u10A0\u13A0\u2C00", u"\u2D00\uAB70\u2C30"},
+        {"dotted capital I, Kelvin, Angstrom", u"\u0130\u212A\u212B", u"i\u006B\u00E5"},
+        {"beyond the first plane (Deseret, Adlam)", u"\U00010400\U0001E900",
+         u"\U00010428\U0001E922"},
+        {"small letters, digits, signs, lone surrogates", u"\u00DF\u0561\u0660\u20AC\xD800x",
+         u"\u00DF\u0561\u0660\u20AC\xD800x"},
+    };
+    const std::u16string prefix = u"ini file lock mutex";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(BuildLockName(c.upper), prefix + c.lower);
+        EXPECT_EQ(BuildLockName(c.lower), prefix + c.lower);
+    }
+}
+
 TEST_F(IniTest, SameFileInOtherCaseSharesTheLockUnderTheGlobalName) {
     auto& locks = fp.namedLocksFake;
     const std::u16string name = u"Global\\" + BuildLockName(u"D:\\Settings\\App.ini");
