@@ -79,6 +79,9 @@ public:
     // Menus a desktop shows by itself on a right click need to be known in advance; the icon
     // tells which menu belongs to it (nullptr: none).
     virtual void SetIconMenu(HWND wnd, uint32_t uID, ui::TPopupMenu* menu) = 0;
+    // Device pixels per pixel of the tray's icons: 1, or 1.5 and 2 on high-DPI screens, where
+    // a face is drawn at its real size to stay sharp.
+    virtual double IconScale() { return 1.0; }
 
     // The shell's tooltip or balloon window (0: none), the caption height and the window
     // under a screen point in client coordinates: desktops without those windows answer 0,

@@ -1,5 +1,8 @@
 #include "tray/TextRender.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "ui/ImgList.h"
 
 namespace tray {
@@ -35,44 +38,58 @@ ui::TColor KeyColorOf(ui::TColor Color, const ui::TFont& Font) {
     return Color;
 }
 
-ui::TColor PaintTextBitmap(const TTextFace& face, TTextBitmap& out,
-                           platform::TextRasterizer& rasterizer) {
-    ui::TFont fallback;
-    const ui::TFont& fontRef = face.Font ? *face.Font : fallback;
-    ui::TColor key = KeyColorOf(face.Color, fontRef);
-    uint32_t keyRgb = ui::ColorToRGB(key) & 0xFFFFFF;
-    out.Pixels.fill(keyRgb);
+namespace {
 
+int Scaled(int32_t v, double scale) { return int(std::lround(double(v) * scale)); }
+
+// Paints `face` on a square of `size` pixels (16 at one device pixel per pixel) filled with
+// `keyRgb`; lengths of the face (font height, offsets, line distance, border) times `scale`.
+void PaintFace(const TTextFace& face, const ui::TFont& fontRef, uint32_t keyRgb, int size,
+               double scale, uint32_t* pixels, platform::TextRasterizer& rasterizer) {
+    std::fill_n(pixels, std::size_t(size) * std::size_t(size), keyRgb);
     platform::FontSpec font = FontSpecOf(fontRef);
-    platform::RgbBitmap target{TTextBitmap::Size, TTextBitmap::Size, out.Pixels.data()};
+    if (scale != 1.0) font.Height = Scaled(font.Height, scale);
+    platform::RgbBitmap target{size, size, pixels};
     // 15, not 16: the face sits half a pixel up and left of the true centre. Integer division
     // truncates toward zero, so a 16-pixel text starts at 0 and a 17-pixel one at -1.
+    const int centre = size - 1;
+    const int offsetX = Scaled(face.OffsetX, scale), offsetY = Scaled(face.OffsetY, scale);
     if (face.Text.empty()) {
         // The key colour alone. Measuring would load the font, and the first time the whole
         // font database, before the icon is even shown: the window's stored properties redraw
         // the still empty face several times at start.
     } else if (face.Text.find(u'\r') == std::u16string::npos) {
-        int x = (15 - rasterizer.TextWidth(font, face.Text)) / 2 + face.OffsetX;
-        int y = (15 - rasterizer.TextHeight(font)) / 2 + face.OffsetY;
+        int x = (centre - rasterizer.TextWidth(font, face.Text)) / 2 + offsetX;
+        int y = (centre - rasterizer.TextHeight(font)) / 2 + offsetY;
         rasterizer.TextOut(font, target, x, y, face.Text, keyRgb);
     } else {
         std::vector<std::u16string> lines = SplitLines(face.Text);
-        int h = rasterizer.TextHeight(font) + face.LineDistance;
-        int top = (15 - int(lines.size()) * h) / 2 + face.OffsetY;
+        int h = rasterizer.TextHeight(font) + Scaled(face.LineDistance, scale);
+        int top = (centre - int(lines.size()) * h) / 2 + offsetY;
         for (std::size_t i = 0; i < lines.size(); ++i) {
-            int x = (15 - rasterizer.TextWidth(font, lines[i])) / 2 + face.OffsetX;
+            int x = (centre - rasterizer.TextWidth(font, lines[i])) / 2 + offsetX;
             rasterizer.TextOut(font, target, x, top + int(i) * h, lines[i], keyRgb);
         }
     }
     if (face.Border) {
         uint32_t c = ui::ColorToRGB(face.BorderColor) & 0xFFFFFF;
-        for (int i = 0; i < TTextBitmap::Size; ++i) {
-            out.Pixels[std::size_t(i)] = c;
-            out.Pixels[std::size_t(15 * 16 + i)] = c;
-            out.Pixels[std::size_t(i * 16)] = c;
-            out.Pixels[std::size_t(i * 16 + 15)] = c;
-        }
+        const int width = std::max(1, Scaled(1, scale));
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                if (x < width || y < width || x >= size - width || y >= size - width)
+                    pixels[std::size_t(y * size + x)] = c;
     }
+}
+
+}  // namespace
+
+ui::TColor PaintTextBitmap(const TTextFace& face, TTextBitmap& out,
+                           platform::TextRasterizer& rasterizer) {
+    ui::TFont fallback;
+    const ui::TFont& fontRef = face.Font ? *face.Font : fallback;
+    ui::TColor key = KeyColorOf(face.Color, fontRef);
+    PaintFace(face, fontRef, ui::ColorToRGB(key) & 0xFFFFFF, TTextBitmap::Size, 1.0,
+              out.Pixels.data(), rasterizer);
     return key;
 }
 
@@ -82,27 +99,29 @@ uint32_t ToArgb(uint32_t bgr) {
 }
 }  // namespace
 
-platform::IconImage BitmapToIconImage(const TTextBitmap& bitmap, ui::TColor MaskColor) {
+namespace {
+platform::IconImage ToIconImage(const uint32_t* pixels, int size, ui::TColor MaskColor) {
     platform::IconImage img;
-    img.Width = img.Height = TTextBitmap::Size;
-    img.Pixels.resize(256);
+    img.Width = img.Height = size;
+    img.Pixels.resize(std::size_t(size) * std::size_t(size));
     bool masked = MaskColor != ui::clNone;
     uint32_t mask = masked ? ui::ColorToRGB(MaskColor) & 0xFFFFFF : 0;
-    for (std::size_t i = 0; i < 256; ++i) {
-        uint32_t bgr = bitmap.Pixels[i] & 0xFFFFFF;
+    for (std::size_t i = 0; i < img.Pixels.size(); ++i) {
+        uint32_t bgr = pixels[i] & 0xFFFFFF;
         img.Pixels[i] = masked && bgr == mask ? 0u : ToArgb(bgr);
     }
     return img;
 }
 
-platform::IconImage MergeWithBackgroundImage(const TTextBitmap& text, ui::TColor key,
-                                             const platform::IconImage& background) {
+// Text pixels over the background picture scaled to `size`; see MergeWithBackgroundImage.
+platform::IconImage Merge(const uint32_t* text, int size, ui::TColor key,
+                          const platform::IconImage& background) {
     uint32_t m = ui::ColorToRGB(key) & 0xFFFFFF;
-    TTextBitmap merged;
-    merged.Pixels.fill(m);
-    platform::IconImage bg = ui::ScaleImage(background, 16, 16);
+    const std::size_t n = std::size_t(size) * std::size_t(size);
+    std::vector<uint32_t> merged(n, m);
+    platform::IconImage bg = ui::ScaleImage(background, size, size);
     if (!bg.Pixels.empty())
-        for (std::size_t i = 0; i < 256; ++i) {
+        for (std::size_t i = 0; i < n; ++i) {
             uint32_t argb = bg.Pixels[i];
             uint32_t a = argb >> 24;
             if (a == 0) continue;  // transparent: the key shows
@@ -111,11 +130,36 @@ platform::IconImage MergeWithBackgroundImage(const TTextBitmap& text, ui::TColor
             r = (r * a + kr * (255 - a)) / 255;
             g = (g * a + kg * (255 - a)) / 255;
             b = (b * a + kb * (255 - a)) / 255;
-            merged.Pixels[i] = r | (g << 8) | (b << 16);
+            merged[i] = r | (g << 8) | (b << 16);
         }
-    for (std::size_t i = 0; i < 256; ++i)
-        if ((text.Pixels[i] & 0xFFFFFF) != m) merged.Pixels[i] = text.Pixels[i] & 0xFFFFFF;
-    return BitmapToIconImage(merged, key);
+    for (std::size_t i = 0; i < n; ++i)
+        if ((text[i] & 0xFFFFFF) != m) merged[i] = text[i] & 0xFFFFFF;
+    return ToIconImage(merged.data(), size, key);
+}
+}  // namespace
+
+platform::IconImage BitmapToIconImage(const TTextBitmap& bitmap, ui::TColor MaskColor) {
+    return ToIconImage(bitmap.Pixels.data(), TTextBitmap::Size, MaskColor);
+}
+
+platform::IconImage MergeWithBackgroundImage(const TTextBitmap& text, ui::TColor key,
+                                             const platform::IconImage& background) {
+    return Merge(text.Pixels.data(), TTextBitmap::Size, key, background);
+}
+
+platform::IconImage PaintScaledFaceImage(const TTextFace& face, double scale, ui::TColor mask,
+                                         const platform::IconImage* background,
+                                         platform::TextRasterizer& rasterizer) {
+    ui::TFont fallback;
+    const ui::TFont& fontRef = face.Font ? *face.Font : fallback;
+    ui::TColor key = KeyColorOf(face.Color, fontRef);
+    const int size = std::max(TTextBitmap::Size, Scaled(TTextBitmap::Size, scale));
+    std::vector<uint32_t> pixels(std::size_t(size) * std::size_t(size));
+    PaintFace(face, fontRef, ui::ColorToRGB(key) & 0xFFFFFF, size, scale, pixels.data(),
+              rasterizer);
+    if (background && background->Width > 0 && background->Height > 0)
+        return Merge(pixels.data(), size, key, *background);
+    return ToIconImage(pixels.data(), size, mask);
 }
 
 }  // namespace tray

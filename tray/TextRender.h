@@ -53,4 +53,13 @@ platform::IconImage BitmapToIconImage(const TTextBitmap& bitmap, ui::TColor Mask
 platform::IconImage MergeWithBackgroundImage(const TTextBitmap& text, ui::TColor key,
                                              const platform::IconImage& background);
 
+// The face for a screen of `scale` device pixels per pixel (above 1): a square picture of
+// round(16 x scale) pixels a side, painted as the 16x16 one with the font height, offsets, line
+// distance and border scaled alike, so glyphs and frame stay sharp and whole. Without a
+// background picture, pixels of the resolved `mask` colour are transparent (clNone: none);
+// with one, it is merged under the text as at 16x16 and the key colour is transparent.
+platform::IconImage PaintScaledFaceImage(const TTextFace& face, double scale, ui::TColor mask,
+                                         const platform::IconImage* background,
+                                         platform::TextRasterizer& rasterizer);
+
 }  // namespace tray

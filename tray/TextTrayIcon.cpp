@@ -156,7 +156,7 @@ void TTextTrayIcon::SetOptions(const TOffsetOptions* Value) {
     Draw();
 }
 
-void TTextTrayIcon::PaintText() {
+TTextFace TTextTrayIcon::Face() const {
     TTextFace face;
     face.Text = FText;
     face.Font = FFont.get();
@@ -166,7 +166,11 @@ void TTextTrayIcon::PaintText() {
     face.OffsetX = FOffsetOptions->OffsetX();
     face.OffsetY = FOffsetOptions->OffsetY();
     face.LineDistance = FOffsetOptions->LineDistance();
-    FInvertTextColor = PaintTextBitmap(face, FTextBitmap, platform::thePlatform().rasterizer());
+    return face;
+}
+
+void TTextTrayIcon::PaintText() {
+    FInvertTextColor = PaintTextBitmap(Face(), FTextBitmap, platform::thePlatform().rasterizer());
 }
 
 void TTextTrayIcon::Draw() {
@@ -181,6 +185,13 @@ void TTextTrayIcon::Draw() {
         if (FColor != ui::clNone) FInvertTextColor = ui::clNone;
         if (!BitmapToIcon(FTextBitmap.Pixels.data(), picture, FInvertTextColor)) return;
     }
+    // A high-DPI tray shows the face drawn at its own pixel size, not the 16x16 one enlarged.
+    double scale = platform::thePlatform().notifyArea().IconScale();
+    if (scale > 1.0)
+        picture.SetImage(PaintScaledFaceImage(
+            Face(), scale, FInvertTextColor,
+            FBackgroundIcon->Empty() ? nullptr : &FBackgroundIcon->Image(),
+            platform::thePlatform().rasterizer()));
     SetIcon(&picture);
 }
 

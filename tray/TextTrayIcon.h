@@ -65,6 +65,8 @@ protected:
     bool UsesDefaultIcon() override { return false; }
     virtual bool UsesDefaultBackground() { return false; }
     virtual void PaintText();
+    // What PaintText draws: the text with the font, colours, border and offsets of the moment.
+    TTextFace Face() const;
 
     std::unique_ptr<ui::TFont> FFont;
     ui::TColor FColor = ui::clBtnFace;

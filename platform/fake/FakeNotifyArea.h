@@ -57,6 +57,8 @@ public:
     HWND FindShellTooltip(bool) override { return 0; }
     int CaptionHeight() override { return 19; }
     Point ScreenToClientAt(Point screen) override { return screen; }
+    double iconScale = 1.0;  // a high-DPI tray when above 1
+    double IconScale() override { return iconScale; }
 
     // The one icon in the tray (the first if several), or nothing.
     const Icon* icon() const;

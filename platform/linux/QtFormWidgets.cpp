@@ -79,7 +79,7 @@ QPixmap builtInText(ui::TControl& c, const std::u16string& text) {
     uint32_t background = ui::ColorToRGB(c.Color()) & 0xFFFFFF;
     RgbBitmap bmp;
     bmp.Width = SmallFonts::TextWidth(face, text);
-    bmp.Height = SmallFonts::Ascent + SmallFonts::Descent;
+    bmp.Height = SmallFonts::CellHeight(face);
     std::vector<uint32_t> px(std::size_t(bmp.Width * bmp.Height), background);
     bmp.Pixels = px.data();
     SmallFonts::TextOut(face, bmp, 0, 0, text, background);

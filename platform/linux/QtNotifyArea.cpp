@@ -57,16 +57,19 @@ QImage toQImage(const IconImage& img) {
     return q;
 }
 
-// Nearest-pixel copies at the sizes trays ask for, so the digits stay sharp.
+// Nearest-pixel copies at the sizes trays ask for, so the digits stay sharp; a face drawn for a
+// high-DPI tray is also there at its own size, untouched.
 QIcon toQIcon(const IconImage* img) {
     QImage base = img && img->Width > 0 && img->Pixels.size() == std::size_t(img->Width * img->Height)
                       ? toQImage(*img)
                       : QImage(16, 16, QImage::Format_ARGB32);
     if (!img || img->Width <= 0) base.fill(Qt::transparent);
     QIcon icon;
-    for (int size : {16, 20, 22, 24, 32, 48})
-        icon.addPixmap(QPixmap::fromImage(base.scaled(size, size, Qt::IgnoreAspectRatio,
-                                                      Qt::FastTransformation)));
+    for (int size : std::set<int>{16, 20, 22, 24, 32, 48, base.width()})
+        icon.addPixmap(QPixmap::fromImage(
+            size == base.width()
+                ? base
+                : base.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
     return icon;
 }
 
@@ -390,6 +393,10 @@ public:
 
     HWND FindShellTooltip(bool) override { return 0; }
     int CaptionHeight() override { return 0; }
+    double IconScale() override {
+        auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+        return gui ? gui->devicePixelRatio() : 1.0;
+    }
     Point ScreenToClientAt(Point screen) override { return screen; }
 
 private:

@@ -24,7 +24,7 @@ public:
     }
 
     int TextHeight(const FontSpec& font) override {
-        if (SmallFonts::Serves(font)) return SmallFonts::Ascent + SmallFonts::Descent;
+        if (SmallFonts::Serves(font)) return SmallFonts::CellHeight(font);
         QFontMetrics m(toQFont(font));
         return m.ascent() + m.descent();
     }
@@ -47,7 +47,7 @@ public:
         QFont f = toQFont(font);
         QFontMetrics m(f);
         // Characters the built-in face lacks are the toolkit's, in the built-in face's cell.
-        int ascent = builtIn ? SmallFonts::Ascent : m.ascent();
+        int ascent = builtIn ? SmallFonts::Ascent * SmallFonts::Scale(font) : m.ascent();
         {
             QPainter p(&img);
             p.setRenderHint(QPainter::TextAntialiasing, false);

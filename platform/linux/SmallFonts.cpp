@@ -60,9 +60,12 @@ bool sameName(const std::u16string& a, std::u16string_view b) {
 
 }  // namespace
 
-bool SmallFonts::Serves(const FontSpec& font) {
-    return sameName(font.Name, u"Small Fonts") && (font.Height == -9 || font.Height == 11) &&
-           !(font.Style & 2);
+int SmallFonts::Scale(const FontSpec& font) {
+    if (!sameName(font.Name, u"Small Fonts") || (font.Style & 2)) return 0;
+    int cell = Ascent + Descent;
+    for (int k = 1; k <= 8; ++k)  // 8: a 128-pixel face, more than any tray asks for
+        if (font.Height == -9 * k || font.Height == cell * k) return k;
+    return 0;
 }
 
 bool SmallFonts::Covers(std::u16string_view s) {
@@ -73,36 +76,43 @@ int SmallFonts::TextWidth(const FontSpec& font, std::u16string_view s) {
     int w = 0;
     for (char16_t c : s)
         if (const Glyph* g = find(c)) w += advance(*g, font);
-    return w;
+    return w * std::max(1, Scale(font));
 }
 
 void SmallFonts::TextOut(const FontSpec& font, RgbBitmap& target, int x, int y,
                          std::u16string_view s, uint32_t background) {
     if (target.Width <= 0 || target.Height <= 0 || !target.Pixels) return;
-    auto plot = [&](int px, int py, uint32_t c) {
+    const int k = std::max(1, Scale(font));
+    auto fill = [&](int px, int py, uint32_t c) {
         if (px >= 0 && py >= 0 && px < target.Width && py < target.Height)
             target.Pixels[py * target.Width + px] = c & 0xFFFFFF;
     };
     int width = TextWidth(font, s);
-    for (int py = y; py < y + Ascent + Descent; ++py)
-        for (int px = x; px < x + width; ++px) plot(px, py, background);
+    for (int py = y; py < y + (Ascent + Descent) * k; ++py)
+        for (int px = x; px < x + width; ++px) fill(px, py, background);
+    // From here on in the face's own pixels, each one a k x k block from (x, y).
+    auto plot = [&](int px, int py, uint32_t c) {
+        for (int dy = 0; dy < k; ++dy)
+            for (int dx = 0; dx < k; ++dx) fill(x + px * k + dx, y + py * k + dy, c);
+    };
+    width /= k;
 
-    int left = x;
+    int left = 0;
     for (char16_t c : s) {
         const Glyph* g = find(c);
         if (!g) continue;
         for (int row = 0; row < 7; ++row)
             for (int col = 0; col < g->Width; ++col) {
                 if (g->Rows[std::size_t(row)][col] != '#') continue;
-                plot(left + 1 + col, y + CapRow + row, font.Color);
-                if (bold(font)) plot(left + 2 + col, y + CapRow + row, font.Color);
+                plot(left + 1 + col, CapRow + row, font.Color);
+                if (bold(font)) plot(left + 2 + col, CapRow + row, font.Color);
             }
         left += advance(*g, font);
     }
     // Lines across the whole advance, as raster faces draw them.
-    for (int px = x; px < x + width; ++px) {
-        if (font.Style & 4) plot(px, y + Ascent + 1, font.Color);
-        if (font.Style & 8) plot(px, y + Ascent - 4, font.Color);
+    for (int px = 0; px < width; ++px) {
+        if (font.Style & 4) plot(px, Ascent + 1, font.Color);
+        if (font.Style & 8) plot(px, Ascent - 4, font.Color);
     }
 }
 

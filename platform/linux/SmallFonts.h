@@ -15,9 +15,14 @@ struct SmallFonts {
     // The one size built in: 7 points at 96 pixels per inch, height -9 (or its cell, 11).
     static constexpr int Ascent = 9, Descent = 2;
 
-    // The face stands for `font`: its name, that size, upright. Bold, underline and strike-out
-    // are drawn the way raster faces get them: overstruck one pixel to the right, lines.
-    static bool Serves(const FontSpec& font);
+    // The face stands for `font`: its name, that size or a whole multiple of it (the face
+    // drawn for a screen of 2 or 3 device pixels per pixel: each pixel a square block), upright.
+    // Bold, underline and strike-out are drawn the way raster faces get them: overstruck one
+    // pixel to the right, lines.
+    static bool Serves(const FontSpec& font) { return Scale(font) > 0; }
+    // The multiple of the built-in size that `font` asks for; 0 when the face does not serve it.
+    static int Scale(const FontSpec& font);
+    static int CellHeight(const FontSpec& font) { return (Ascent + Descent) * Scale(font); }
     // Every character of `s` has a built-in glyph.
     static bool Covers(std::u16string_view s);
     static int TextWidth(const FontSpec& font, std::u16string_view s);

@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -462,6 +464,57 @@ TEST_F(TrayOnLinux, ASilentOrMissingServiceStillEndsTheBalloonWithATimeout) {
     EXPECT_TRUE(svc.calls().contains("Close 1"));
 }
 
+// On a high-DPI screen (ctest runs this case again with QT_SCALE_FACTOR 1.5 and 2) the face
+// is drawn at the tray's own pixel size: glyphs and frame in their pure colours, never the
+// 16x16 picture blurred up, the frame whole on all four sides.
+TEST_F(TrayOnLinux, HighDpiFaceIsDrawnSharpAtTheScreensPixelSize) {
+    double dpr = qApp->devicePixelRatio();
+    if (const char* f = std::getenv("QT_SCALE_FACTOR")) ASSERT_DOUBLE_EQ(dpr, std::atof(f));
+    const int size = int(std::lround(16 * dpr)), ring = std::max(1, int(std::lround(dpr)));
+    icon->SetBorderColor(ui::clBlack);
+    icon->SetBorder(true);
+    showFace();
+    const platform::IconImage& img = icon->Icon()->Image();
+    ASSERT_EQ(img.Width, size);
+    ASSERT_EQ(img.Height, size);
+    const uint32_t green = 0xFF80FF80, white = 0xFFFFFFFF, black = 0xFF000000;
+    auto at = [&](int x, int y) { return img.Pixels[std::size_t(y * size + x)]; };
+    int glyphRows = 0, top = size, bottom = -1;
+    for (int y = 0; y < size; ++y) {
+        bool ink = false;
+        for (int x = 0; x < size; ++x) {
+            uint32_t c = at(x, y);
+            bool onRing = x < ring || y < ring || x >= size - ring || y >= size - ring;
+            if (onRing) {
+                EXPECT_EQ(c, black) << "frame broken at " << x << "," << y;
+            } else {
+                EXPECT_TRUE(c == green || c == white) << std::hex << c << " at " << std::dec << x
+                                                      << "," << y << ": a blended pixel";
+                ink = ink || c == white;
+            }
+        }
+        if (ink) {
+            ++glyphRows;
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    // Digits as tall as the screen's scale makes them (7 pixels at 1), inside the frame.
+    EXPECT_GE(glyphRows, int(7 * dpr) - 1);
+    EXPECT_GT(top, ring);
+    EXPECT_LT(bottom, size - ring - 1);
+    // Two characters: two runs of columns with ink.
+    int groups = 0;
+    bool inside = false;
+    for (int x = ring; x < size - ring; ++x) {
+        bool ink = false;
+        for (int y = ring; y < size - ring; ++y) ink = ink || at(x, y) == white;
+        groups += ink && !inside;
+        inside = ink;
+    }
+    EXPECT_EQ(groups, 2);
+}
+
 // With no tray at all the user hears of it once: by a desktop notification where a service
 // runs, else by a message box. Both go when a tray comes, and the icon docks in it.
 TEST_F(TrayOnLinux, WithNoTrayANotificationTellsOnceAndGoesWhenATrayComes) {
@@ -598,6 +651,19 @@ TEST(TextRendererOnLinux, SmallFontsIsBuiltInWithItsRasterLook) {
         "  ..........    ", "                ", "                ", "                ",
     };
     EXPECT_EQ(picture(px), plain);
+
+    // Twice the size, for a screen of 2 device pixels per pixel: each pixel a 2x2 block.
+    font.Height = -18;
+    EXPECT_EQ(r.TextHeight(font), 22);
+    EXPECT_EQ(r.TextWidth(font, u"45"), 20);
+    std::vector<uint32_t> twice(32 * 32, 0x00FF00);
+    platform::RgbBitmap twiceBmp{32, 32, twice.data()};
+    r.TextOut(font, twiceBmp, 4, 4, u"45", 0xFFFFFF);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            ASSERT_EQ(twice[std::size_t(y * 32 + x)], px[std::size_t(y / 2 * 16 + x / 2)])
+                << x << "," << y;
+    font.Height = -9;
 
     // Bold overstrikes one pixel to the right; underline and strike-out run the whole width.
     font.Style = 1 | 4 | 8;

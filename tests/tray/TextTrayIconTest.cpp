@@ -135,6 +135,50 @@ TEST_F(TextIconTest, BorderRingIsDrawnOverTheText) {
     EXPECT_EQ(px(5, 5), kOpaqueBlack);
 }
 
+// On a high-DPI tray the face is drawn at the tray's pixel size, every length of it scaled:
+// never the 16x16 picture enlarged (blurred, or its last row cut off at 1.5).
+TEST_F(TextIconTest, HighDpiTrayGetsTheFaceDrawnAtItsOwnSize) {
+    struct Case {
+        double scale;
+        int size, fontHeight, border, offset;
+    } cases[] = {{1.0, 16, -9, 1, 1}, {1.5, 24, -14, 2, 2}, {2.0, 32, -18, 2, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scale);
+        fp.notifyAreaFake.iconScale = c.scale;
+        systemLook();
+        icon->Font()->SetHeight(-9);
+        icon->SetBorderColor(0x0000FF);  // red
+        icon->SetBorder(true);
+        icon->Options()->SetOffsetX(1);
+        r.calls.clear();
+        icon->SetText(u"45");
+        const platform::IconImage& img = picture();
+        ASSERT_EQ(img.Width, c.size);
+        ASSERT_EQ(img.Height, c.size);
+        ASSERT_FALSE(r.calls.empty());
+        const auto& call = r.calls.back();
+        EXPECT_EQ(call.Font.Height, c.fontHeight);
+        // Centred on size - 1 as the 16x16 face on 15, the offset scaled too.
+        EXPECT_EQ(call.X, (c.size - 1 - 10) / 2 + c.offset);
+        EXPECT_EQ(call.Y, (c.size - 1 - 11) / 2);
+        // The frame is whole on all four sides, c.border pixels thick, and nothing else.
+        auto at = [&](int x, int y) { return img.Pixels[std::size_t(y * c.size + x)]; };
+        for (int i = 0; i < c.size; ++i)
+            for (int t = 0; t < c.size; ++t) {
+                bool ring = i < c.border || i >= c.size - c.border;
+                if (ring) {
+                    EXPECT_EQ(at(t, i), 0xFFFF0000u) << t << "," << i;
+                    EXPECT_EQ(at(i, t), 0xFFFF0000u) << i << "," << t;
+                }
+            }
+        EXPECT_NE(at(c.border, c.border), 0xFFFF0000u);
+        EXPECT_EQ(at(call.X, call.Y + 1), kOpaqueBlack);  // a glyph where it was placed
+    }
+    // The 16x16 text bitmap itself stays as it is at every scale.
+    EXPECT_EQ(r.calls.size(), 2u);  // one call for it, one for the scaled face
+    EXPECT_EQ(r.calls.front().Font.Height, -9);
+}
+
 TEST_F(TextIconTest, BackgroundColourDecidesTheMask) {
     struct Case {
         const char* name;
