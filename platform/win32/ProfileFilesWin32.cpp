@@ -156,6 +156,8 @@ private:
         std::wstring copy = file + L".~" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
                             std::to_wstring(::GetCurrentThreadId()) + L".tmp";
         ::DeleteFileW(copy.c_str());
+        // Writes the system may still hold back belong in the copy.
+        ::WritePrivateProfileStringW(nullptr, nullptr, nullptr, file.c_str());
         const bool made = ::GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES
                               ? CreateUtf16File(copy)
                               : ::CopyFileW(file.c_str(), copy.c_str(), FALSE) != 0;

@@ -19,9 +19,12 @@ namespace fs = std::filesystem;
 
 // One call. Reads: `value` is the default, `size` the buffer, `expect` the buffer up to the
 // returned count (NULs of the list forms included), `result` the count. Writes: `result` 1
-// for success, 0 for failure, and then `error` is the last-error code.
+// for success, 0 for failure, and then `error` is the last-error code. An update's end is
+// expected to succeed.
 struct Step {
-    char op;  // 'R' read, 'W' write
+    // 'R' read, 'W' write, 'O' read through a second, independent user of the file,
+    // 'B' begin an update, 'E' end it with its writes, 'X' end it dropping them
+    char op;
     const char16_t* section;
     const char16_t* key;
     const char16_t* value;
@@ -117,6 +120,35 @@ const Case kCases[] = {
      nullptr,
      {{'W', u"Main", u"Key", u"v", 0, u"", 0, platform::ERROR_PATH_NOT_FOUND}},
      u"missing/tovra.ini"},
+    {"UpdateReachesTheFileWholeAtItsEnd",
+     kSample,
+     {{'B', nullptr, nullptr, nullptr},
+      {'W', u"Main", u"Plain", u"new", 0, u"", 1},
+      {'W', u"Third", u"K", u"v", 0, u"", 1},
+      {'R', u"Main", u"Plain", u"", 100, u"new", 3},
+      {'O', u"Main", u"Plain", u"", 100, u"value", 5},
+      {'O', u"Third", u"K", u"none", 100, u"none", 4},
+      {'E', nullptr, nullptr, nullptr},
+      {'O', u"Main", u"Plain", u"", 100, u"new", 3},
+      {'O', u"Third", u"K", u"", 100, u"v", 1},
+      {'O', u"Second", u"Key", u"", 100, u"2", 1}}},
+    {"DroppedUpdateLeavesTheFileAsItWas",
+     kSample,
+     {{'B', nullptr, nullptr, nullptr},
+      {'W', u"Main", u"Plain", u"new", 0, u"", 1},
+      {'X', nullptr, nullptr, nullptr},
+      {'R', u"Main", u"Plain", u"", 100, u"value", 5},
+      {'O', u"Main", u"Plain", u"", 100, u"value", 5}}},
+    {"NestedUpdateIsWrittenAtTheOutermostEnd",
+     nullptr,
+     {{'B', nullptr, nullptr, nullptr},
+      {'B', nullptr, nullptr, nullptr},
+      {'W', u"Main", u"A", u"1", 0, u"", 1},
+      {'E', nullptr, nullptr, nullptr},
+      {'O', u"Main", u"A", u"d", 100, u"d", 1},
+      {'E', nullptr, nullptr, nullptr},
+      {'O', u"Main", u"A", u"d", 100, u"1", 1},
+      {'R', u"Main", u"A", u"d", 100, u"1", 1}}},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -140,14 +172,20 @@ TEST_P(ProfileCases, Run) {
     const fs::path file = dir / fs::path(std::u16string(c.file));
     if (c.initial) std::ofstream(file, std::ios::binary) << c.initial;
     auto profiles = MakeProfileFilesUnderTest();
+    auto other = MakeProfileFilesUnderTest();
     const std::u16string name = file.generic_u16string();
     int n = 0;
     for (const Step& s : c.steps) {
         SCOPED_TRACE("step " + std::to_string(++n));
-        if (s.op == 'R') {
+        if (s.op == 'B') {
+            profiles->BeginUpdate(name);
+        } else if (s.op == 'E' || s.op == 'X') {
+            EXPECT_TRUE(profiles->EndUpdate(name, s.op == 'E'));
+        } else if (s.op == 'R' || s.op == 'O') {
+            auto& reader = s.op == 'R' ? profiles : other;
             std::vector<char16_t> buf(s.size + 1, u'#');
             uint32_t got =
-                profiles->GetPrivateProfileString(s.section, s.key, s.value, buf.data(), s.size, name);
+                reader->GetPrivateProfileString(s.section, s.key, s.value, buf.data(), s.size, name);
             EXPECT_EQ(got, s.result);
             EXPECT_EQ(std::u16string(buf.data(), std::min(got, s.size)), s.expect);
         } else {
