@@ -23,6 +23,14 @@ if command -v Xvfb >/dev/null 2>&1; then
 fi
 server=/usr/lib/wine/wineserver
 [ -x "$server" ] || server=$(command -v wineserver)
+# A new prefix is made under a server of its own: let that one end with its first programs,
+# so that the services of the prefix start below under the server kept for the run. Started
+# earlier, they died with the first server and came back inside the first test's listing,
+# holding its output pipe open until the listing timed out.
+if [ ! -f "$prefix/system.reg" ]; then
+    "$here/wine-run.sh" "$prefix" cmd /c exit </dev/null >/dev/null 2>&1 || true
+    "$server" -w || true
+fi
 "$server" -p || true
 trap '"$server" -k 2>/dev/null || true; [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null; rm -rf "$xdir"' EXIT
 trap 'exit 130' INT TERM
