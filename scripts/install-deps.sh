@@ -7,6 +7,8 @@ dbus-daemon dbus-x11 dunst x11-apps xdg-utils python3 python3-dbus python3-gi cl
 qt6-wayland sway waybar libwayland-dev wayland-protocols plasma-wayland-protocols"
 # The Windows build and its tests under Wine.
 PKGS="$PKGS g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 wine"
+# Wine decodes MP3 and WAV for MCI with GStreamer's plugins; makensis makes the installer.
+PKGS="$PKGS gstreamer1.0-plugins-base gstreamer1.0-plugins-good nsis"
 # Tray hosts and screen grabs of the end-to-end tests.
 PKGS="$PKGS imagemagick xfce4-panel"
 # The package round: icons drawn from the SVG, the Windows help file, the .deb and its checks.
