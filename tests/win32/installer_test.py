@@ -5,7 +5,7 @@ entry, an uninstall entry and, when asked, the autostart value the program itsel
 installed program needs only the system's DLLs; the uninstaller leaves nothing behind, keeping
 the settings unless told to remove them, and keeping an autostart value of another copy.
 
-usage: installer_test.py <wine-run.sh> <prefix> <zip> <setup.exe> <bin folder> <objdump>
+usage: installer_test.py <wine-run.sh> <prefix> <zip> <setup.exe> <bin folder> <objdump> <version>
 """
 import os
 import re
@@ -15,7 +15,7 @@ import sys
 import time
 import zipfile
 
-WINE_RUN, PREFIX, ZIP, SETUP, BIN, OBJDUMP = sys.argv[1:7]
+WINE_RUN, PREFIX, ZIP, SETUP, BIN, OBJDUMP, VERSION = sys.argv[1:8]
 PROGRAM_FILES = ["tovra.exe", "French.lng", "German.lng", "Russian.lng", "Spanish.lng",
                  "Ukrainian.lng", "alarm.mp3", "help.chm"]
 RUN_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run"
@@ -130,10 +130,12 @@ def main():
         os.listdir(install_unix)
     for name in PROGRAM_FILES:
         assert same_file(os.path.join(install_unix, name), os.path.join(BIN, name)), name
-    assert os.path.isfile(shortcut_unix), "no Start-menu entry"
+    with open(shortcut_unix, "rb") as f:
+        link = f.read()
+    assert "tovra.exe".encode("utf-16-le") in link or b"tovra.exe" in link, "entry without tovra.exe"
     assert reg_value(RUN_KEY, NAME) == '"%s"' % exe, reg_value(RUN_KEY, NAME)
     assert reg_value(UNINSTALL_KEY, "DisplayName") == NAME
-    assert reg_value(UNINSTALL_KEY, "DisplayVersion") == "3.6.5"
+    assert reg_value(UNINSTALL_KEY, "DisplayVersion") == VERSION
     assert reg_value(UNINSTALL_KEY, "Publisher")
     assert reg_value(UNINSTALL_KEY, "InstallLocation") == install_dir
     print("installed in", install_dir, "with the Run value", reg_value(RUN_KEY, NAME))
