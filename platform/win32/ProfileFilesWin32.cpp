@@ -7,6 +7,7 @@
 #include "platform/linux/ProfileText.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/Paths.h"
+#include "platform/win32/ProfileReplaceWin32.h"
 #include "platform/win32/Services.h"
 #include "platform/win32/SystemErrors.h"
 #include "platform/win32/WideText.h"
@@ -16,37 +17,6 @@ namespace {
 
 thread_local uint32_t tLastError = 0;
 
-// ms: how long a replacement held up by another program (a virus scanner, an editor) is
-// retried, and the pause between attempts.
-constexpr DWORD kReplaceRetryMs = 1000;
-constexpr DWORD kReplacePauseMs = 20;
-
-// Why an existing path cannot be read as a settings file; 0 when it can, or is absent.
-uint32_t ReadProblem(const std::wstring& path) {
-    WIN32_FILE_ATTRIBUTE_DATA a;
-    if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &a)) return 0;
-    if (a.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE))
-        return ERROR_NOT_REGULAR_FILE;
-    if (a.nFileSizeHigh != 0 || a.nFileSizeLow > kMaxProfileFileSize) return ERROR_FILE_TOO_BIG;
-    return 0;
-}
-
-// The profile functions write a file they create in the ANSI code page, so text outside it
-// would come back as "?". A file that starts with a UTF-16 byte-order mark stays UTF-16:
-// a new settings file is created as that, empty.
-bool CreateUtf16File(const std::wstring& path) {
-    UniqueHandle h(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (h.get() == INVALID_HANDLE_VALUE) {
-        h.release();
-        // Made meanwhile by another writer: that one is used as it is.
-        return ::GetLastError() == ERROR_FILE_EXISTS;
-    }
-    static const unsigned char bom[] = {0xFF, 0xFE};
-    DWORD written = 0;
-    return ::WriteFile(h.get(), bom, sizeof bom, &written, nullptr) && written == sizeof bom;
-}
-
 class Win32ProfileFiles final : public ProfileFiles {
 public:
     uint32_t GetPrivateProfileString(const char16_t* section, const char16_t* key,
@@ -55,7 +25,8 @@ public:
         tLastError = 0;
         std::wstring file = FileOf(fileName);
         if (const Update* u = update(fileName); u && !u->copy.empty()) file = u->copy;
-        if (uint32_t e = ReadProblem(file)) {
+        bool absent = false;
+        if (uint32_t e = ReadProblem(file, absent)) {
             // Answered as for a missing file; the caller learns why from GetLastError.
             tLastError = e;
             return profile::GetString(static_cast<const profile::IniText*>(nullptr), section,
@@ -79,9 +50,13 @@ public:
             file = u->copy;
             u->changed = true;
         }
-        if (section && key && value && ::GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES &&
-            !CreateUtf16File(file))
-            return Fail(::GetLastError());
+        // A file that cannot be read is never written in part: its other keys would be lost.
+        bool absent = false;
+        if (uint32_t e = ReadProblem(file, absent)) return Fail(e);
+        // The profile functions write a file they create in the ANSI code page, so text outside
+        // it would come back as "?"; one that starts with a UTF-16 byte-order mark stays UTF-16.
+        if (absent && section && key && value)
+            if (uint32_t e = CreateUtf16File(file); e && e != ERROR_FILE_EXISTS) return Fail(e);
         if (!::WritePrivateProfileStringW(Wide(section), Wide(key), Wide(value), file.c_str()))
             return Fail(::GetLastError());
         tLastError = 0;
@@ -111,23 +86,8 @@ public:
             ::DeleteFileW(finished.copy.c_str());
             return Done();
         }
-        // The profile functions may hold the copy's text back until told to write it.
-        ::WritePrivateProfileStringW(nullptr, nullptr, nullptr, finished.copy.c_str());
-        const std::wstring file = FileOf(fileName);
-        const DWORD start = ::GetTickCount();
-        for (;;) {
-            if (::MoveFileExW(finished.copy.c_str(), file.c_str(),
-                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-                return Done();
-            const DWORD e = ::GetLastError();
-            const bool heldUp =
-                e == sdk::ERROR_SHARING_VIOLATION_ || e == sdk::ERROR_ACCESS_DENIED_;
-            if (!heldUp || ::GetTickCount() - start >= kReplaceRetryMs) {
-                ::DeleteFileW(finished.copy.c_str());
-                return Fail(e);
-            }
-            ::Sleep(kReplacePauseMs);
-        }
+        if (uint32_t e = ReplaceByCopy(finished.copy, FileOf(fileName))) return Fail(e);
+        return Done();
     }
 
     uint32_t GetLastError() override { return tLastError; }
@@ -149,22 +109,21 @@ private:
     // The copy starts as the file (or as a new empty UTF-16 file when there is none); a file
     // that cannot be read fails the write instead of being replaced by a partial copy.
     static bool MakeCopy(const std::wstring& file, Update& u) {
-        if (uint32_t e = ReadProblem(file)) {
-            tLastError = e;
-            return false;
-        }
-        std::wstring copy = file + L".~" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
-                            std::to_wstring(::GetCurrentThreadId()) + L".tmp";
+        bool absent = false;
+        if (uint32_t e = ReadProblem(file, absent)) return Fail(e);
+        RemoveStaleCopies(file);
+        std::wstring copy = CopyNameOf(file);
         ::DeleteFileW(copy.c_str());
         // Writes the system may still hold back belong in the copy.
         ::WritePrivateProfileStringW(nullptr, nullptr, nullptr, file.c_str());
-        const bool made = ::GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES
-                              ? CreateUtf16File(copy)
-                              : ::CopyFileW(file.c_str(), copy.c_str(), FALSE) != 0;
-        if (!made) {
-            tLastError = ::GetLastError();
+        uint32_t e = 0;
+        if (absent)
+            e = CreateUtf16File(copy);
+        else if (!::CopyFileW(file.c_str(), copy.c_str(), FALSE))
+            e = ::GetLastError();
+        if (e) {
             ::DeleteFileW(copy.c_str());
-            return false;
+            return Fail(e);
         }
         u.copy = std::move(copy);
         return true;
