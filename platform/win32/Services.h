@@ -24,6 +24,8 @@ std::unique_ptr<Shell> makeShell(ShellExecuteFunction shellExecuteW);
 std::unique_ptr<IdleTime> makeIdleTime();
 std::unique_ptr<SystemColors> makeSystemColors();
 std::unique_ptr<Resources> makeResources();
+// The running executable's version; the other reads the file at `exePath`.
 std::unique_ptr<Version> makeVersion();
+std::unique_ptr<Version> makeVersion(const std::u16string& exePath);
 
 }  // namespace platform::win32

@@ -1,4 +1,5 @@
-// The file version from the executable's own version block.
+// The file version from an executable's version block: the running one's, or another's by
+// path.
 #include <vector>
 
 #include "platform/win32/Paths.h"
@@ -11,8 +12,10 @@ namespace {
 
 class Win32Version : public Version {
 public:
+    explicit Win32Version(std::u16string path) : FPath(std::move(path)) {}
+
     std::optional<std::array<uint16_t, 4>> FileVersion() override {
-        std::wstring exe = Wide(ModulePath());
+        std::wstring exe = Wide(FPath.empty() ? ModulePath() : ToWindowsPath(FPath));
         DWORD ignored = 0;
         DWORD size = ::GetFileVersionInfoSizeW(exe.c_str(), &ignored);
         if (size == 0) return std::nullopt;
@@ -26,10 +29,16 @@ public:
         return std::array<uint16_t, 4>{HIWORD(info->dwFileVersionMS), LOWORD(info->dwFileVersionMS),
                                        HIWORD(info->dwFileVersionLS), LOWORD(info->dwFileVersionLS)};
     }
+
+private:
+    std::u16string FPath;  // empty: the running executable
 };
 
 }  // namespace
 
-std::unique_ptr<Version> makeVersion() { return std::make_unique<Win32Version>(); }
+std::unique_ptr<Version> makeVersion() { return std::make_unique<Win32Version>(u""); }
+std::unique_ptr<Version> makeVersion(const std::u16string& exePath) {
+    return std::make_unique<Win32Version>(exePath);
+}
 
 }  // namespace platform::win32
