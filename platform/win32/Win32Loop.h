@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "platform/MessageLoop.h"
 #include "platform/Timers.h"
@@ -30,17 +31,35 @@ public:
     int Run() override;
     void Quit(int code) override;
     void OnEndRequest(std::function<void()> handler) override;
+    bool Ending() const override { return FEndDelivered; }
+
+    // While one lives, its function runs when the end is requested, before the handler: a part
+    // of the back end that waits for the user (a box) stops waiting.
+    class EndingListener {
+    public:
+        EndingListener(Win32Loop& loop, std::function<void()> fn);
+        ~EndingListener();
+        EndingListener(const EndingListener&) = delete;
+        EndingListener& operator=(const EndingListener&) = delete;
+
+    private:
+        friend class Win32Loop;
+        Win32Loop& FLoop;
+        std::function<void()> FFn;
+    };
 
 private:
     static LRESULT CALLBACK WindowProc(::HWND, UINT, WPARAM, LPARAM);
     LRESULT Handle(UINT msg, WPARAM wParam, LPARAM lParam);
     void EndRequested();
+    void NoticeEnding();
 
     UniqueWindow FWindow;
     std::map<uint32_t, Callback> FTimers;
     std::deque<std::function<void()>> FPosted;
     std::function<void()> FEndHandler;
     bool FEndDelivered = false;
+    std::vector<EndingListener*> FEndingListeners;
     uint32_t FLastId = 0;
 };
 

@@ -9,7 +9,7 @@ namespace platform::win32 {
 Win32Platform::Win32Platform()
     : FLoop(std::make_unique<Win32Loop>()),
       FNotifyArea(makeNotifyArea()),
-      FMessageBoxes(makeMessageBoxes([this] { return FLoop->Window(); })),
+      FMessageBoxes(makeMessageBoxes(*FLoop)),
       FPickers(makePickers()),
       FFormDisplay(makeFormDisplay()),
       FRasterizer(makeRasterizer()),

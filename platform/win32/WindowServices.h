@@ -12,9 +12,12 @@ std::unique_ptr<NotifyArea> makeNotifyArea();
 // Icons of a fixed size in pixels instead of the system's small-icon size.
 std::unique_ptr<NotifyArea> makeNotifyArea(int iconSize);
 std::unique_ptr<TextRasterizer> makeRasterizer();
-// `mainWindow` answers the program's hidden main window: the owner of message boxes and the
-// window that asks the system to switch the display off.
-std::unique_ptr<MessageBoxes> makeMessageBoxes(std::function<::HWND()> mainWindow);
+class Win32Loop;
+// Boxes owned by the loop's window, the program's hidden main window; they stop waiting once
+// the loop is asked to end.
+std::unique_ptr<MessageBoxes> makeMessageBoxes(Win32Loop& loop);
+// `mainWindow` answers the program's hidden main window, which asks the system to switch the
+// display off.
 std::unique_ptr<MonitorPower> makeMonitorPower(std::function<::HWND()> mainWindow);
 std::unique_ptr<Screen> makeScreen();
 

@@ -3,6 +3,7 @@
 // driven here with the very messages Windows sends, which is all that Wine can prove of them.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/fake/FakePlatform.h"
@@ -133,7 +134,7 @@ TEST_F(NotifyAreaTest, PopupMenuClicksTheChosenItem) {
 TEST(MessageBoxTest, TimersGoOnWhileABoxIsOpenAndItsAnswerComesBack) {
     platform::fake::FakePlatform fake;
     platform::win32::Win32Loop loop;
-    auto boxes = platform::win32::makeMessageBoxes([&] { return loop.Window(); });
+    auto boxes = platform::win32::makeMessageBoxes(loop);
     uint32_t id = loop.NewTimerId();
     int ticks = 0;
     std::wstring caption;
@@ -152,6 +153,68 @@ TEST(MessageBoxTest, TimersGoOnWhileABoxIsOpenAndItsAnswerComesBack) {
     EXPECT_EQ(answer, platform::IDOK);
     EXPECT_GE(ticks, 3);
     EXPECT_EQ(caption, L"QV Tovra");
+}
+
+// A message box open on this thread (other tests' boxes share the desktop), or null.
+::HWND BoxOfThisThread() {
+    ::HWND found = nullptr;
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](::HWND w, LPARAM out) -> BOOL {
+            wchar_t cls[16] = {};
+            ::GetClassNameW(w, cls, 16);
+            if (std::wstring(cls) != L"#32770" || !::IsWindowVisible(w)) return TRUE;
+            *reinterpret_cast<::HWND*>(out) = w;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// The session ends while a box is open: the box closes by itself and the end handler runs;
+// from then on boxes do not wait (their text goes to standard error).
+TEST(MessageBoxTest, EndOfTheSessionClosesTheOpenBoxAndLaterBoxesDoNotWait) {
+    platform::fake::FakePlatform fake;
+    platform::win32::Win32Loop loop;
+    auto boxes = platform::win32::makeMessageBoxes(loop);
+    int handled = 0;
+    loop.OnEndRequest([&] { ++handled; });
+    uint32_t id = loop.NewTimerId();
+    int ticks = 0, seenAfterTheEnd = 0;
+    bool asked = false, closedByTheTest = false;
+    LRESULT answer = 0;
+    loop.SetTimer(id, 50, [&] {
+        ::HWND box = BoxOfThisThread();
+        if (!box) return;
+        if (!asked) {
+            asked = true;
+            answer = ::SendMessageW(loop.Window(), platform::WM_QUERYENDSESSION, 0, 0);
+        } else if (handled) {
+            ++seenAfterTheEnd;
+        }
+        // 10 s: the box was not closed; the test ends it to report that.
+        if (++ticks > 200) {
+            closedByTheTest = true;
+            ::PostMessageW(box, WM_COMMAND, platform::IDOK, 0);
+        }
+    });
+    EXPECT_FALSE(loop.Ending());
+    EXPECT_EQ(boxes->MessageBox(nullptr, u"Unsaved changes", u"QV Tovra", platform::MB_OK),
+              platform::IDOK);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(answer, TRUE);
+    EXPECT_FALSE(closedByTheTest) << "the box stayed open after the session's end";
+    EXPECT_EQ(handled, 1);
+    EXPECT_TRUE(loop.Ending());
+    EXPECT_EQ(BoxOfThisThread(), nullptr);
+
+    ticks = 0;
+    boxes->ShowError(u"Unable to write to tovra.ini");
+    EXPECT_EQ(boxes->MessageBox(nullptr, u"Later", u"QV Tovra", platform::MB_OK), platform::IDOK);
+    loop.KillTimer(id);
+    EXPECT_FALSE(closedByTheTest);
+    EXPECT_EQ(seenAfterTheEnd, 0);
+    EXPECT_EQ(handled, 1);
 }
 
 // What Windows does with SC_MONITORPOWER cannot be seen under Wine; the request itself can.
