@@ -1,4 +1,5 @@
 // Folders and files through the wide Win32 file functions and the shell's special folders.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -82,6 +83,27 @@ public:
         std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)),
                                   std::istreambuf_iterator<char>());
         if (in.bad()) return std::nullopt;
+        return data;
+    }
+    std::optional<std::vector<uint8_t>> ReadFileHead(const std::u16string& path,
+                                                     std::size_t maxBytes) override {
+        HANDLE raw = ::CreateFileW(Wide(ToWindowsPath(path)).c_str(), GENERIC_READ,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (raw == INVALID_HANDLE_VALUE) return std::nullopt;
+        UniqueHandle file(raw);
+        // Only what a look at the header needs is read, however large the file.
+        std::vector<uint8_t> data(maxBytes);
+        std::size_t done = 0;
+        while (done < data.size()) {
+            DWORD got = 0;
+            const DWORD want = DWORD(std::min<std::size_t>(data.size() - done, 1u << 20));
+            if (!::ReadFile(file.get(), data.data() + done, want, &got, nullptr))
+                return std::nullopt;
+            if (got == 0) break;
+            done += got;
+        }
+        data.resize(done);
         return data;
     }
 };
