@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/linux/ProfileText.h"
+#include "platform/profile/ProfileText.h"
 
 using namespace platform::profile;
 

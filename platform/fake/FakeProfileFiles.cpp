@@ -1,7 +1,7 @@
 #include "platform/fake/FakeProfileFiles.h"
 
-#include "platform/linux/ProfileMessages.h"
-#include "platform/linux/ProfileText.h"
+#include "platform/profile/ProfileMessages.h"
+#include "platform/profile/ProfileText.h"
 
 namespace platform::fake {
 

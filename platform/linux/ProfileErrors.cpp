@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/ProfileFiles.h"
-#include "platform/linux/ProfileMessages.h"
+#include "platform/profile/ProfileMessages.h"
 #include "ui/Text.h"
 
 namespace platform::linux_ {

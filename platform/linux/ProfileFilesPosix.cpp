@@ -16,7 +16,7 @@
 
 #include "platform/linux/ProfileErrors.h"
 #include "platform/linux/ProfileReplace.h"
-#include "platform/linux/ProfileText.h"
+#include "platform/profile/ProfileText.h"
 #include "platform/linux/Services.h"
 #include "ui/Text.h"
 

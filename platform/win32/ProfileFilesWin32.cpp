@@ -4,7 +4,7 @@
 #include <thread>
 #include <utility>
 
-#include "platform/linux/ProfileText.h"
+#include "platform/profile/ProfileText.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/Paths.h"
 #include "platform/win32/ProfileReplaceWin32.h"

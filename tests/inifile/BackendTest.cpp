@@ -23,7 +23,7 @@
 
 #include "inifile/SafeIniFiles.h"
 #include "platform/linux/LockPaths.h"
-#include "platform/linux/ProfileText.h"
+#include "platform/profile/ProfileText.h"
 #include "tests/inifile/CrashValues.h"
 #include "tests/inifile/SharedCounter.h"
 #include "tests/inifile/RealServices.h"

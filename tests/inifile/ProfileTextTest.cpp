@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ProfileFiles.h"
-#include "platform/linux/ProfileText.h"
+#include "platform/profile/ProfileText.h"
 #include "ui/Text.h"
 
 namespace platform::profile {

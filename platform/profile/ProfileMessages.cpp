@@ -1,4 +1,4 @@
-#include "platform/linux/ProfileMessages.h"
+#include "platform/profile/ProfileMessages.h"
 
 #include "platform/ProfileFiles.h"
 #include "ui/Exceptions.h"

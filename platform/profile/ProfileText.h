@@ -1,7 +1,7 @@
 #pragma once
 // The INI text engine behind the profile-file operations: parses the bytes of a file, answers
 // queries and makes changes that keep every line it does not touch byte for byte. Standard C++
-// only, so the Linux backend, the test fake and the fuzz target share it.
+// only, so the profile layers of both systems, the test fake and the fuzz target share it.
 //
 // File format: UTF-8 (a leading byte-order mark is kept), lines ended by LF or CR LF (new lines
 // take the file's first line end, LF for a new file). "[name]" starts a section; "key=value"

@@ -1,4 +1,4 @@
-#include "platform/linux/ProfileText.h"
+#include "platform/profile/ProfileText.h"
 
 #include <unordered_set>
 
