@@ -1,6 +1,26 @@
 // The profile-file contract on a real file system: reads with their trimming, quote and buffer
 // rules, the list forms, writes that create, replace and remove, Unicode text, and failures
 // with their last-error code. Files live in a fresh temporary folder per case.
+//
+// Where the profile functions of Wine 8 (which the Windows layer calls) and the Linux layer
+// differ, measured on files the program did not write itself; the cases below hold only what
+// both do alike, and the program relies on nothing else:
+// - Encoding. Wine creates a file in the ANSI code page and reads a file without a byte-order
+//   mark in it; Linux reads and writes UTF-8. The Windows layer creates the file as UTF-16 with
+//   a mark, which Windows documents as kept, so text outside the code page survives.
+// - A write rewrites the whole file in Wine: every line becomes "key=value", blanks around '='
+//   and empty lines are dropped, LF becomes CR LF. Linux keeps every line it does not change
+//   byte for byte, and the file's own line end. Values read back the same either way.
+// - Line breaks in a value or '=' in a key are written as they are by Wine, which breaks the
+//   file's structure; both layers refuse them with ERROR_INVALID_PARAMETER first.
+// - "; x=1" inside a section is key "; x" for a Wine read, a comment for Linux; a line
+//   "[x=1" is key "[x" for Wine, a section header for Linux. The program writes no key that
+//   starts with ';' or '[' (refused like the above).
+// - Sections that differ only in case: Wine lists each header, Linux the first one. Reads take
+//   the first section of a name on both. Keys before the first section are section "" in Wine
+//   and nowhere on Linux; the program never uses an empty section name.
+// - A read of a missing file sets the system's last error to ERROR_FILE_NOT_FOUND in Wine; both
+//   layers answer 0 for it, so that the program tells "not there" from "cannot be read".
 #include <gtest/gtest.h>
 
 #include <chrono>
