@@ -25,7 +25,8 @@ public:
     virtual ~NamedLocks() = default;
     // Opens or creates the lock `name` ("Global\" prefix: shared by all users; otherwise the
     // user's own). `alreadyExisted` tells whether some handle of the name, in this or another
-    // live process, was open at that moment. Null when the lock cannot be had at all.
+    // live process, was open at that moment. Null when the lock cannot be had at all; raises
+    // ui::Exception when the lock's access rules cannot be set up.
     virtual std::unique_ptr<NamedLock> Create(const std::u16string& name,
                                               bool* alreadyExisted) = 0;
     // The lock `name` that guards the file `fileName`. A layer may keep it where only those

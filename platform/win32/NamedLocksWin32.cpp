@@ -4,6 +4,7 @@
 
 #include "platform/win32/Handles.h"
 #include "platform/win32/Services.h"
+#include "platform/win32/SystemErrors.h"
 #include "platform/win32/WideText.h"
 
 namespace platform::win32 {
@@ -18,6 +19,12 @@ public:
     }
     bool Wait(uint32_t timeoutMs) override {
         DWORD r = ::WaitForSingleObject(FHandle.get(), timeoutMs);
+        if (r == WAIT_FAILED) {
+            // The caller may ask the system why; nothing below may overwrite the reason.
+            const DWORD e = ::GetLastError();
+            ::SetLastError(e);
+            return false;
+        }
         if (r != WAIT_OBJECT_0 && r != WAIT_ABANDONED) return false;
         ++FHeld;
         return true;
@@ -34,12 +41,14 @@ private:
 class Win32NamedLocks : public NamedLocks {
 public:
     std::unique_ptr<NamedLock> Create(const std::u16string& name, bool* alreadyExisted) override {
-        // A present but empty access list: every account may open and use the lock, so a
-        // program of another user (or elevated) never finds it locked against it.
+        // A present but null access list (a NULL DACL, not an empty one, which would refuse
+        // everyone): every account may open and use the lock, so a program of another user (or
+        // elevated) never finds it locked against it.
         SECURITY_DESCRIPTOR sd;
-        if (!::InitializeSecurityDescriptor(&sd, SECURITY_DESCRIPTOR_REVISION) ||
-            !::SetSecurityDescriptorDacl(&sd, TRUE, nullptr, FALSE))
-            return nullptr;
+        if (!::InitializeSecurityDescriptor(&sd, SECURITY_DESCRIPTOR_REVISION))
+            RaiseSystemError(u"Error InitializeSecurityDescriptor", ::GetLastError());
+        if (!::SetSecurityDescriptorDacl(&sd, TRUE, nullptr, FALSE))
+            RaiseSystemError(u"Error SetSecurityDescriptorDacl", ::GetLastError());
         SECURITY_ATTRIBUTES sa{sizeof(sa), &sd, FALSE};
         UniqueHandle h(::CreateMutexW(&sa, FALSE, Wide(name).c_str()));
         DWORD err = ::GetLastError();  // read at once: ERROR_ALREADY_EXISTS on success too
