@@ -11,8 +11,13 @@ export WINEPREFIX="$prefix" WINEDEBUG=-all
 # Wine must not put windows on the user's display: the window tests get a private one (without
 # any display Wine creates no window at all).
 unset DISPLAY WAYLAND_DISPLAY
+server=/usr/lib/wine/wineserver
+[ -x "$server" ] || server=$(command -v wineserver)
 xvfb_pid=""
 xdir=$(mktemp -d)
+# Set before anything is started, so that an interrupt at any point stops what was.
+trap '"$server" -k 2>/dev/null || true; [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null; rm -rf "$xdir"' EXIT
+trap 'exit 130' INT TERM
 if command -v Xvfb >/dev/null 2>&1; then
     # -displayfd picks a free display number, so parallel runs never collide.
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$xdir/display" 2>/dev/null &
@@ -21,8 +26,6 @@ if command -v Xvfb >/dev/null 2>&1; then
     while [ ! -s "$xdir/display" ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i + 1)); done
     export DISPLAY=":$(cat "$xdir/display")"
 fi
-server=/usr/lib/wine/wineserver
-[ -x "$server" ] || server=$(command -v wineserver)
 # A new prefix is made under a server of its own: let that one end with its first programs,
 # so that the services of the prefix start below under the server kept for the run. Started
 # earlier, they died with the first server and came back inside the first test's listing,
@@ -32,8 +35,6 @@ if [ ! -f "$prefix/system.reg" ]; then
     "$server" -w || true
 fi
 "$server" -p || true
-trap '"$server" -k 2>/dev/null || true; [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null; rm -rf "$xdir"' EXIT
-trap 'exit 130' INT TERM
 # Creates the prefix on first use. Wine's background services start with the first program:
 # their standard streams must not be a test's pipe, or ctest waits for them to close long
 # after the test ended.

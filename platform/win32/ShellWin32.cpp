@@ -13,6 +13,15 @@ bool IsFilePath(const std::u16string& s) {
            (s.size() >= 2 && (s[0] == u'/' || s[0] == u'\\') && (s[1] == u'/' || s[1] == u'\\'));
 }
 
+// The shell may hand the work to extensions that need COM on the calling thread: initialised
+// once per thread before the first call, and kept for the thread's life, since an extension
+// may go on after ShellExecuteW returned. A thread already in another apartment keeps it.
+void EnterComApartmentOnce() {
+    thread_local const HRESULT entered =
+        ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    (void)entered;
+}
+
 class Win32Shell : public Shell {
 public:
     explicit Win32Shell(ShellExecuteFunction fn) : FShellExecute(std::move(fn)) {}
@@ -34,6 +43,7 @@ private:
 std::unique_ptr<Shell> makeShell() {
     return makeShell([](void* wnd, const wchar_t* verb, const wchar_t* file, const wchar_t* params,
                         const wchar_t* dir, int show) {
+        EnterComApartmentOnce();
         return reinterpret_cast<intptr_t>(
             ::ShellExecuteW(static_cast<::HWND>(wnd), verb, file, params, dir, show));
     });

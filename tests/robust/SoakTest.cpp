@@ -209,6 +209,8 @@ TEST_F(SoakTest, ThirtyDaysKeepEveryInvariantAndTheHeapFlat) {
         if (day == 2) heapAfterDay2 = HeapInUse();
     }
     std::size_t heapAtEnd = HeapInUse();
+    // A count of nothing (a heap walk the C library does not support) would hide any growth.
+    ASSERT_GT(heapAfterDay2, 0u);
     EXPECT_LT(heapAtEnd, heapAfterDay2 + 64 * 1024)
         << "heap grew from " << heapAfterDay2 << " to " << heapAtEnd << " bytes";
 
