@@ -2,15 +2,13 @@
 // host restarts, minimise-to-tray and restore, and the window-finding operations.
 #include "platform/Platform.h"
 #include "tray/CoolTrayIcon.h"
+#include "tray/WindowMessages.h"
 #include "ui/Forms.h"
 
 namespace tray {
 namespace {
 TTrayApplication* gApplication = nullptr;
-
-constexpr uint32_t WM_SIZE = 0x05, WM_SHOWWINDOW = 0x18, WM_WINDOWPOSCHANGED = 0x47,
-                   WM_SYSCOMMAND = 0x112;
-constexpr uint64_t SIZE_MINIMIZED = 1, SC_MINIMIZE = 0xF020, SC_RESTORE = 0xF120;
+using namespace msg;
 }  // namespace
 
 void SetTrayApplication(TTrayApplication* app) { gApplication = app; }
