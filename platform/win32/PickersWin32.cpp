@@ -1,6 +1,7 @@
 // The system's own colour, font and file pickers.
 #include <vector>
 
+#include "platform/win32/GdiColors.h"
 #include "platform/win32/WideText.h"
 #include "platform/win32/WindowServices.h"
 #include "ui/Font.h"
@@ -10,18 +11,13 @@
 namespace platform::win32 {
 namespace {
 
-// A system colour (0xFF0000nn) as the RGB it shows now.
-COLORREF Resolved(int32_t color) {
-    uint32_t c = uint32_t(color);
-    return (c & 0xFF000000u) == 0xFF000000u ? ::GetSysColor(int(c & 0xFF)) : COLORREF(c & 0xFFFFFF);
-}
-
 class Win32Pickers final : public Pickers {
 public:
     std::optional<int32_t> PickColor(int32_t initial) override {
         CHOOSECOLORW cc{};
         cc.lStructSize = sizeof cc;
-        cc.rgbResult = Resolved(initial);
+        cc.hwndOwner = Owner();
+        cc.rgbResult = ColorRefOf(initial);
         cc.lpCustColors = FCustomColors;
         cc.Flags = CC_RGBINIT | CC_FULLOPEN;
         if (!::ChooseColorW(&cc)) return std::nullopt;
@@ -30,7 +26,9 @@ public:
 
     bool PickFont(ui::TFont& font) override {
         LOGFONTW lf{};
-        lf.lfHeight = font.Height();
+        // The model's heights are pixels at 96 DPI; the picker works in the screen's pixels.
+        const int dpi = int(::GetDpiForSystem());
+        lf.lfHeight = ::MulDiv(font.Height(), dpi, 96);
         lf.lfWeight = (font.Style() & ui::fsBold) ? FW_BOLD : FW_NORMAL;
         lf.lfItalic = (font.Style() & ui::fsItalic) ? TRUE : FALSE;
         lf.lfUnderline = (font.Style() & ui::fsUnderline) ? TRUE : FALSE;
@@ -40,13 +38,14 @@ public:
         name.copy(lf.lfFaceName, name.size());
         CHOOSEFONTW cf{};
         cf.lStructSize = sizeof cf;
+        cf.hwndOwner = Owner();
         cf.lpLogFont = &lf;
         // The text colour is picked with the face: the font record carries both.
         cf.Flags = CF_INITTOLOGFONTSTRUCT | CF_EFFECTS | CF_SCREENFONTS;
-        cf.rgbColors = Resolved(font.Color());
+        cf.rgbColors = ColorRefOf(font.Color());
         if (!::ChooseFontW(&cf)) return false;
         font.SetName(Utf16(std::wstring(lf.lfFaceName)));
-        font.SetHeight(lf.lfHeight);
+        font.SetHeight(::MulDiv(lf.lfHeight, 96, dpi));
         ui::TFontStyles style = 0;
         if (lf.lfWeight >= FW_BOLD) style |= ui::fsBold;
         if (lf.lfItalic) style |= ui::fsItalic;
@@ -73,6 +72,7 @@ public:
         if (initial.size() < file.size()) initial.copy(file.data(), initial.size());
         OPENFILENAMEW ofn{};
         ofn.lStructSize = sizeof ofn;
+        ofn.hwndOwner = Owner();
         ofn.lpstrFilter = filters.c_str();
         ofn.nFilterIndex = 1;
         ofn.lpstrFile = file.data();
@@ -87,6 +87,9 @@ public:
     }
 
 private:
+    // The window the picker was asked from (the settings window) waits for it.
+    static ::HWND Owner() { return ::GetActiveWindow(); }
+
     COLORREF FCustomColors[16] = {};
 };
 

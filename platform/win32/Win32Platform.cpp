@@ -11,7 +11,7 @@ Win32Platform::Win32Platform()
       FNotifyArea(makeNotifyArea()),
       FMessageBoxes(makeMessageBoxes(*FLoop)),
       FPickers(makePickers()),
-      FFormDisplay(makeFormDisplay()),
+      FFormDisplay(makeFormDisplay([this] { return FLoop->Window(); })),
       FRasterizer(makeRasterizer()),
       FNamedLocks(makeNamedLocks()),
       FProfileFiles(makeProfileFiles()),

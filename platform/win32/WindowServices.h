@@ -27,6 +27,7 @@ namespace platform::win32 {
 
 std::unique_ptr<Audio> makeAudio();
 std::unique_ptr<Pickers> makePickers();
-std::unique_ptr<FormDisplay> makeFormDisplay();
+// Modal forms disable `mainWindow` while they are shown.
+std::unique_ptr<FormDisplay> makeFormDisplay(std::function<::HWND()> mainWindow);
 
 }  // namespace platform::win32
