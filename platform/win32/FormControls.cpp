@@ -141,9 +141,16 @@ void ApplyTrackBar(NativeControl& n, ui::TTrackBar& t, UINT dpi) {
         ::SendMessageW(w, TBM_SETRANGEMIN, FALSE, t.Min());
     if (::SendMessageW(w, TBM_GETRANGEMAX, 0, 0) != t.Max())
         ::SendMessageW(w, TBM_SETRANGEMAX, TRUE, t.Max());
-    ::SendMessageW(w, TBM_SETTICFREQ, WPARAM(std::max(1, t.Frequency())), 0);
-    ::SendMessageW(w, TBM_SETPAGESIZE, 0, t.PageSize());
-    ::SendMessageW(w, TBM_SETLINESIZE, 0, t.LineSize());
+    // Setting the ticks repaints them: only a new frequency is set.
+    const int frequency = std::max(1, t.Frequency());
+    if (n.TickFrequency != frequency) {
+        ::SendMessageW(w, TBM_SETTICFREQ, WPARAM(frequency), 0);
+        n.TickFrequency = frequency;
+    }
+    if (::SendMessageW(w, TBM_GETPAGESIZE, 0, 0) != t.PageSize())
+        ::SendMessageW(w, TBM_SETPAGESIZE, 0, t.PageSize());
+    if (::SendMessageW(w, TBM_GETLINESIZE, 0, 0) != t.LineSize())
+        ::SendMessageW(w, TBM_SETLINESIZE, 0, t.LineSize());
     if (::SendMessageW(w, TBM_GETPOS, 0, 0) != t.Position())
         ::SendMessageW(w, TBM_SETPOS, TRUE, t.Position());
 }
@@ -158,8 +165,10 @@ void ApplySpin(NativeControl& n, ui::TSpinEdit& s, RECT bounds, UINT dpi) {
     int32_t curLo = 0, curHi = 0;
     ::SendMessageW(arrows, UDM_GETRANGE32, WPARAM(&curLo), LPARAM(&curHi));
     if (curLo != lo || curHi != hi) ::SendMessageW(arrows, UDM_SETRANGE32, WPARAM(lo), LPARAM(hi));
-    UDACCEL accel{0, UINT(std::max(1, s.Increment()))};
-    ::SendMessageW(arrows, UDM_SETACCEL, 1, LPARAM(&accel));
+    UDACCEL accel{0, UINT(std::max(1, s.Increment()))}, now{};
+    if (::SendMessageW(arrows, UDM_GETACCEL, 1, LPARAM(&now)) != 1 || now.nSec != 0 ||
+        now.nInc != accel.nInc)
+        ::SendMessageW(arrows, UDM_SETACCEL, 1, LPARAM(&accel));
     // A text the user is typing stays while it stands for the model's value ("05" for 5, or
     // 600 that the range holds at 480 until the edit is left).
     std::optional<int32_t> typed = ParseInt(TextOf(edit));

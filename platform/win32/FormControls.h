@@ -36,7 +36,8 @@ struct NativeControl {
     std::vector<uint8_t> PictureBytes;
     UINT PictureDpi = 0;
     int PictureSize = 0;
-    bool Flat = false;  // as a picture button was last drawn
+    bool Flat = false;      // as a picture button was last drawn
+    int TickFrequency = 0;  // as a trackbar was last given
     UniqueBrush Background;
     COLORREF BackgroundColor = 0;
     // Set while the model's state is put into the control: what the control reports then is

@@ -18,6 +18,7 @@
 #include "tray/TextTrayIcon.h"
 #include "ui/Buttons.h"
 #include "ui/ComCtrls.h"
+#include "ui/Menus.h"
 #include "ui/StdCtrls.h"
 
 #include <commctrl.h>  // after <windows.h>, which it needs
@@ -133,6 +134,9 @@ protected:
         fp.fileSystemFake.appDataPath = kConfig;
         fp.fileSystemFake.dirs.insert(u"C:/Program Files/QV Tovra");
         fp.fileSystemFake.dirs.insert(kConfig);
+        fp.fileSystemFake.addFile(kExeDir + u"Deutsch.lng",
+                                  "\xEF\xBB\xBFLANGID=1031\r\n[Form1]\r\n[$CONSTANTS]\r\n"
+                                  "Scancel=Abbrechen\r\nSworktime=Arbeitszeit\r\n");
         fp.userInput();
         form = std::make_unique<app::TForm1>(nullptr);
         form->SetMainForm(true);
@@ -356,14 +360,16 @@ TEST_F(FormDisplayTest, UsersEditsReachTheModelAndTheRulesShowOnScreen) {
             EXPECT_EQ(f.StaticText1->BorderStyle(), ui::sbsNone);
             EXPECT_EQ(Capture(Native(*f.StaticText2, L"TovraPreview")).at(0, 0),
                       Rgb(255, 128, 128));
-            // Changes made by code show at once: a colour, a text, a caption after a
-            // language switch.
+            // Changes made by code show at once.
             f.StaticText1->SetColor(ui::clRed);
             EXPECT_EQ(Capture(Native(*f.StaticText1, L"TovraPreview")).at(0, 0), Rgb(255, 0, 0));
             f.Edit3->SetText(u"from code");
             EXPECT_EQ(TextOf(Native(*f.Edit3, WC_EDITW)), L"from code");
-            f.BitBtn2->SetCaption(u"Abbrechen");
+            // A language picked meanwhile: the open window speaks it at once.
+            for (int i = 0; i < f.mLanguage->Count(); ++i)
+                if (f.mLanguage->Items(i)->Tag() == 1031) f.mLanguage->Items(i)->Click();
             EXPECT_EQ(TextOf(Native(*f.BitBtn2, WC_BUTTONW)), L"Abbrechen");
+            EXPECT_EQ(TextOf(Native(*f.Label1, WC_STATICW)).rfind(L"Arbeitszeit: ", 0), 0u);
             f.CheckBox1->SetChecked(true);  // the rule disables "Loop the sound"
             EXPECT_FALSE(::IsWindowEnabled(Native(*f.CheckBox2, WC_BUTTONW)));
             EXPECT_EQ(::SendMessageW(Native(*f.CheckBox1, WC_BUTTONW), BM_GETCHECK, 0, 0),
