@@ -79,18 +79,14 @@ void SetFont(::HWND w, HFONT font) {
 
 // The size of a single line of `text` in `font`, "&x" shown as an underlined x.
 SIZE TextExtent(::HWND w, HFONT font, const std::wstring& text) {
-    SIZE size{0, 0};
-    HDC dc = ::GetDC(w);
-    if (!dc) return size;
-    {
-        Selection sel(dc, font ? HGDIOBJ(font) : ::GetStockObject(DEFAULT_GUI_FONT));
-        RECT r{0, 0, 0, 0};
-        ::DrawTextW(dc, text.empty() ? L" " : text.c_str(), text.empty() ? 1 : int(text.size()), &r,
-                    DT_CALCRECT | DT_SINGLELINE);
-        size = {text.empty() ? 0 : r.right, r.bottom};
-    }
-    ::ReleaseDC(w, dc);
-    return size;
+    WindowDc dc(w);
+    if (!dc.get()) return SIZE{0, 0};
+    Selection sel(dc.get(), font ? HGDIOBJ(font) : ::GetStockObject(DEFAULT_GUI_FONT));
+    // An empty text still has a line's height.
+    RECT r{0, 0, 0, 0};
+    ::DrawTextW(dc.get(), text.empty() ? L" " : text.c_str(), text.empty() ? 1 : int(text.size()),
+                &r, DT_CALCRECT | DT_SINGLELINE);
+    return SIZE{text.empty() ? 0 : r.right, r.bottom};
 }
 
 std::optional<int32_t> ParseInt(const std::wstring& text) {

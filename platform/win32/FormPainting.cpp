@@ -97,24 +97,19 @@ void SetPreviewLook(::HWND preview, const PreviewLook& look) {
 SIZE PreviewExtent(::HWND preview) {
     SIZE size{0, 0};
     PreviewLook* look = LookOf(preview);
-    if (!look) return size;
-    HDC dc = ::GetDC(preview);
-    if (!dc) return size;
-    {
-        Selection font(dc, look->Font ? HGDIOBJ(look->Font) : ::GetStockObject(DEFAULT_GUI_FONT));
-        RECT r{0, 0, 0, 0};
-        ::DrawTextW(dc, look->Text.c_str(), int(look->Text.size()), &r,
-                    DT_CALCRECT | DT_SINGLELINE);
-        size = {r.right, r.bottom};
-    }
-    ::ReleaseDC(preview, dc);
-    int line = look->Border == PreviewBorder::Single   ? 1
-               : look->Border == PreviewBorder::Sunken ? 2
-                                                       : 0;
-    int edge = 2 * Scaled(line, ::GetDpiForWindow(preview));
-    size.cx += edge;
-    size.cy += edge;
-    return size;
+    WindowDc dc(preview);
+    if (!look || !dc.get()) return size;
+    Selection font(dc.get(), look->Font ? HGDIOBJ(look->Font) : ::GetStockObject(DEFAULT_GUI_FONT));
+    RECT r{0, 0, 0, 0};
+    ::DrawTextW(dc.get(), look->Text.c_str(), int(look->Text.size()), &r,
+                DT_CALCRECT | DT_SINGLELINE);
+    // A single line is drawn as thick as the DPI makes one pixel; a sunken edge is two.
+    int edge = 0;
+    if (look->Border == PreviewBorder::Single)
+        edge = 2 * std::max(1, Scaled(1, ::GetDpiForWindow(preview)));
+    else if (look->Border == PreviewBorder::Sunken)
+        edge = 4;
+    return SIZE{r.right + edge, r.bottom + edge};
 }
 
 void DrawPictureButton(const DRAWITEMSTRUCT& item, HICON picture, int pictureSize,

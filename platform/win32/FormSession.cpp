@@ -94,7 +94,8 @@ FormSession::FormSession(ui::TForm& form, ::HWND owner) : FForm(form), FOwner(ow
     RegisterOnce();
     FrameStyle frame = FrameOf(form.BorderStyle());
     // Made where it will show, so that it has that monitor's DPI from the start.
-    MONITORINFO mi{sizeof mi};
+    MONITORINFO mi{};
+    mi.cbSize = sizeof mi;
     ::GetMonitorInfoW(::MonitorFromWindow(nullptr, MONITOR_DEFAULTTOPRIMARY), &mi);
     const POINT centre{(mi.rcWork.left + mi.rcWork.right) / 2,
                        (mi.rcWork.top + mi.rcWork.bottom) / 2};
@@ -317,7 +318,8 @@ void FormSession::PlaceWindow() {
     int x = FForm.Left(), y = FForm.Top();
     if (FForm.Position() != ui::poDesigned) {
         // Every centred position centres on the screen: the program has no other window.
-        MONITORINFO mi{sizeof mi};
+        MONITORINFO mi{};
+        mi.cbSize = sizeof mi;
         ::GetMonitorInfoW(::MonitorFromWindow(w, MONITOR_DEFAULTTOPRIMARY), &mi);
         x = mi.rcWork.left + (mi.rcWork.right - mi.rcWork.left - (r.right - r.left)) / 2;
         y = mi.rcWork.top + (mi.rcWork.bottom - mi.rcWork.top - (r.bottom - r.top)) / 2;

@@ -39,6 +39,22 @@ struct MenuDestroyer {
 };
 using UniqueMenu = std::unique_ptr<std::remove_pointer_t<HMENU>, MenuDestroyer>;
 
+// A window's own device context, released to it on every exit path.
+class WindowDc {
+public:
+    explicit WindowDc(::HWND w) : FWnd(w), FDc(::GetDC(w)) {}
+    ~WindowDc() {
+        if (FDc) ::ReleaseDC(FWnd, FDc);
+    }
+    WindowDc(const WindowDc&) = delete;
+    WindowDc& operator=(const WindowDc&) = delete;
+    HDC get() const { return FDc; }
+
+private:
+    ::HWND FWnd;
+    HDC FDc;
+};
+
 // Keeps an object selected into a device context and puts the previous one back.
 class Selection {
 public:

@@ -214,7 +214,8 @@ TEST_F(FormDisplayTest, ShowsTheWindowAsItsDescriptionLaysItOut) {
              EXPECT_EQ(client.bottom, Scaled(451, dpi));
              RECT frame;
              ::GetWindowRect(w, &frame);
-             MONITORINFO mi{sizeof mi};
+             MONITORINFO mi{};
+             mi.cbSize = sizeof mi;
              ::GetMonitorInfoW(::MonitorFromWindow(w, MONITOR_DEFAULTTOPRIMARY), &mi);
              EXPECT_NEAR(frame.left + frame.right, mi.rcWork.left + mi.rcWork.right, 1);
              EXPECT_NEAR(frame.top + frame.bottom, mi.rcWork.top + mi.rcWork.bottom, 1);
@@ -246,7 +247,9 @@ TEST_F(FormDisplayTest, ShowsTheWindowAsItsDescriptionLaysItOut) {
                  RECT got = ChildRect(n);
                  EXPECT_TRUE(::EqualRect(&want, &got))
                      << got.left << "," << got.top << "," << got.right << "," << got.bottom;
-                 if (!c.text.empty()) EXPECT_EQ(TextOf(n), c.text);
+                 if (!c.text.empty()) {
+                     EXPECT_EQ(TextOf(n), c.text);
+                 }
                  EXPECT_TRUE(::IsWindowVisible(n));
              }
              // The window's font, scaled.

@@ -47,7 +47,11 @@ def start_display():
 
 
 def screenshot():
-    xwd = subprocess.run(["xwd", "-root", "-silent"], capture_output=True, check=True).stdout
+    # xwd now and then fails on an X error while windows come and go; the next try is fine.
+    def grab():
+        run = subprocess.run(["xwd", "-root", "-silent"], capture_output=True)
+        return run.stdout if run.returncode == 0 else None
+    xwd = wait_for("a screenshot", grab, 10)
     png = subprocess.run(["convert", "xwd:-", "png:-"], input=xwd, capture_output=True,
                          check=True).stdout
     path = os.path.join(tempfile.gettempdir(), "tovra-e2e-%d.png" % os.getpid())
@@ -145,7 +149,8 @@ def main():
     subprocess.run(["xdotool", "key", "Escape"], check=True)
     wait_for("the settings window to close", lambda: find_preview(screenshot(), at) is None and
              find_icon(screenshot()))
-    assert glyphs(screenshot(), at) == running, "Cancel changed the face"
+    # The tray redraws the icon as the window goes: the face settles on what it showed.
+    wait_for("the face as before", lambda: glyphs(screenshot(), at) == running, 10)
     assert not os.path.exists(settings), "Cancel saved the settings"
     print("settings window: Escape changed nothing")
 
