@@ -8,12 +8,13 @@ the settings unless told to remove them, and keeping an autostart value of anoth
 usage: installer_test.py <wine-run.sh> <prefix> <zip> <setup.exe> <bin folder> <objdump> <version>
 """
 import os
-import re
 import shutil
 import subprocess
 import sys
 import time
 import zipfile
+
+import pe_check
 
 WINE_RUN, PREFIX, ZIP, SETUP, BIN, OBJDUMP, VERSION = sys.argv[1:8]
 PROGRAM_FILES = ["tovra.exe", "French.lng", "German.lng", "Russian.lng", "Spanish.lng",
@@ -21,11 +22,6 @@ PROGRAM_FILES = ["tovra.exe", "French.lng", "German.lng", "Russian.lng", "Spanis
 RUN_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run"
 UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\QV Tovra"
 NAME = "QV Tovra"
-# The DLLs of Windows itself that the program may import; anything else (the compiler's
-# runtime, say) would have to be shipped.
-SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "advapi32.dll", "shell32.dll",
-               "comctl32.dll", "comdlg32.dll", "winmm.dll", "ole32.dll", "oleaut32.dll",
-               "shlwapi.dll", "version.dll", "msvcrt.dll", "uxtheme.dll", "imm32.dll"}
 
 
 def wine(*args, check=True):
@@ -85,14 +81,9 @@ def check_zip():
 
 
 def check_system_dlls_only(exe):
-    out = subprocess.run([OBJDUMP, "-p", exe], capture_output=True, text=True,
-                         check=True).stdout
-    assert "file format pei-x86-64" in out, out[:300]
-    assert re.search(r"^Magic\s+020b\s+\(PE32\+\)", out, re.M), "not PE32+"
-    dlls = {line.split(":", 1)[1].strip().lower() for line in out.splitlines()
-            if line.strip().startswith("DLL Name:")}
-    assert dlls and dlls <= SYSTEM_DLLS, sorted(dlls - SYSTEM_DLLS)
-    print("tovra.exe: PE32+, imports", " ".join(sorted(dlls)))
+    problems = pe_check.problems_of(OBJDUMP, exe)
+    assert not problems, problems
+    print("tovra.exe: PE32+ importing only system DLLs")
 
 
 def main():

@@ -6,17 +6,18 @@ import subprocess
 import sys
 
 # Windows' own DLLs the program uses, in lower case: the C runtime is Windows' msvcrt.dll;
-# comctl32 serves the settings window's common controls.
+# comctl32 serves the settings window's common controls, windowscodecs decodes its pictures.
 ALLOWED = {
     "kernel32.dll", "user32.dll", "gdi32.dll", "shell32.dll", "ole32.dll", "advapi32.dll",
     "comdlg32.dll", "comctl32.dll", "winmm.dll", "version.dll", "msvcrt.dll",
+    "windowscodecs.dll",
 }
 # What a build that forgot -static would need beside the program.
 FORBIDDEN = re.compile(r"libstdc\+\+|libgcc|libwinpthread|mingw", re.I)
 
 
-def main():
-    objdump, exe = sys.argv[1], sys.argv[2]
+def problems_of(objdump, exe):
+    """What keeps `exe` from running on a bare Windows x64; empty when nothing does."""
     out = subprocess.run([objdump, "-p", exe], check=True, capture_output=True, text=True).stdout
     problems = []
     if "file format pei-x86-64" not in out:
@@ -35,6 +36,11 @@ def main():
         elif name not in ALLOWED:
             problems.append(f"imports a DLL outside the allow-list: {dll}")
     print("imports:", ", ".join(sorted(set(d.lower() for d in dlls))))
+    return problems
+
+
+def main():
+    problems = problems_of(sys.argv[1], sys.argv[2])
     for p in problems:
         print("FAIL:", p)
     return 1 if problems else 0
