@@ -165,6 +165,10 @@ public:
         if (chosen && it != ids.end() && StillIn(*menu.Items(), it->second)) it->second->Click();
     }
 
+    // Above 96 DPI the shell's small icons are bigger than 16 pixels (24 at 144 DPI): the face
+    // is then painted at that size, as enlarging the 16x16 one doubles uneven rows and columns.
+    double IconScale() override { return FIconSize() / 16.0; }
+
     // The shell itself asks for the menu on a right click: nothing to announce in advance.
     void SetIconMenu(HWND, uint32_t, ui::TPopupMenu*) override {}
 
