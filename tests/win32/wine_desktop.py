@@ -1,0 +1,174 @@
+"""What the end-to-end runs of tovra.exe under Wine share: a private Xvfb, screenshots, the
+face found in them by its pixels, the settings file in the prefix, and tray_driver.exe, the
+test's hand inside Wine."""
+import getpass
+import os
+import subprocess
+import tempfile
+import time
+
+from PIL import Image, ImageChops
+
+BLACK = (0, 0, 0)
+WORK_BG = (128, 255, 128)  # $0080FF80
+REST_BG = (255, 128, 128)  # $008080FF
+SIZE = (640, 480)
+FACE = 16
+
+
+def inverted(rgb):
+    return tuple(255 - c for c in rgb)
+
+
+def wait_for(what, check, limit=90, step=0.2):
+    """Polls `check` until it answers something true; the limit only ends a failed run."""
+    end = time.monotonic() + limit
+    while time.monotonic() < end:
+        got = check()
+        if got:
+            return got
+        time.sleep(step)
+    raise AssertionError("timed out after %d s waiting for %s" % (limit, what))
+
+
+class Session:
+    """One display and the processes started on it, ended in reverse order by close()."""
+
+    def __init__(self, wine_run, prefix, exe, driver=None):
+        self.wine_run, self.prefix, self.exe, self.driver_exe = wine_run, prefix, exe, driver
+        self.started = []
+        # The display of the run (scripts/with-wine.sh), where Wine's own desktop process for
+        # programs without a desktop of their own lives.
+        self.run_display = os.environ.get("DISPLAY")
+        self.shot = os.path.join(tempfile.gettempdir(), "tovra-wine-%d.png" % os.getpid())
+
+    def start_display(self):
+        tmp = tempfile.mkdtemp()
+        fd_path = os.path.join(tmp, "display")
+        with open(fd_path, "w") as f:
+            xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(f.fileno()), "-screen", "0",
+                                     "%dx%dx24" % SIZE, "-nolisten", "tcp"],
+                                    pass_fds=[f.fileno()], stderr=subprocess.DEVNULL)
+        self.started.append(xvfb)
+        number = wait_for("the display", lambda: open(fd_path).read().strip(), 30)
+        os.environ["DISPLAY"] = ":" + number
+
+    def wine(self, *args, **kw):
+        p = subprocess.Popen([self.wine_run, self.prefix] + list(args), stdin=subprocess.DEVNULL,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, **kw)
+        self.started.append(p)
+        return p
+
+    def driver(self, desktop, *args):
+        """Runs tray_driver.exe on `desktop`: (exit code, printed text)."""
+        r = subprocess.run([self.wine_run, self.prefix, self.driver_exe, desktop] + list(args),
+                           stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
+        return r.returncode, r.stdout.decode("utf-8", "replace").strip()
+
+    def settings_path(self):
+        return os.path.join(self.prefix, "drive_c", "users", getpass.getuser(), "AppData",
+                            "Roaming", "QV Tovra", "tovra.ini")
+
+    def seed_settings(self, sections):
+        write_settings(self.settings_path(), sections)
+
+    def read_settings(self):
+        return read_settings(self.settings_path())
+
+    def screenshot(self):
+        xwd = subprocess.run(["xwd", "-root", "-silent"], capture_output=True, check=True).stdout
+        png = subprocess.run(["convert", "xwd:-", "png:-"], input=xwd, capture_output=True,
+                             check=True).stdout
+        with open(self.shot, "wb") as f:
+            f.write(png)
+        return Image.open(self.shot).convert("RGB")
+
+    def face(self, backgrounds, glyphs=None, region=None):
+        """The face on one of `backgrounds` in a fresh screenshot (inside `region`, a box of
+        the screen, if given), else None; with `glyphs`, only when it shows that many
+        characters."""
+        img = self.screenshot()
+        if region:
+            img = img.crop(region)
+        for bg in backgrounds:
+            f = find_face(img, bg)
+            if f and (glyphs is None or f.glyphs == glyphs):
+                return f
+        return None
+
+    def close(self):
+        # The program is a process of its own under Wine, not a child of the desktop's.
+        # Asked from the run's display: a Wine process started on a private display that is
+        # about to go could start Wine's desktop process there.
+        env = dict(os.environ)
+        if self.run_display:
+            env["DISPLAY"] = self.run_display
+        subprocess.run([self.wine_run, self.prefix, "taskkill", "/f", "/im", "tovra.exe"],
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, env=env)
+        for p in reversed(self.started):
+            if p.poll() is None:
+                p.kill()
+                p.wait()
+
+
+def write_settings(path, sections):
+    """Writes a settings file for the program to read at start: {section: {key: value}}."""
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", newline="\r\n") as f:
+        for section, keys in sections.items():
+            f.write("[%s]\n" % section)
+            for k, v in keys.items():
+                f.write("%s=%s\n" % (k, v))
+
+
+def read_settings(path):
+    """A saved file's sections ({section: {key: value}}, in the file's order) once its last
+    one is written, else None."""
+    if not os.path.exists(path):
+        return None
+    raw = open(path, "rb").read()
+    text = raw.decode("utf-16") if raw.startswith(b"\xff\xfe") else raw.decode("latin-1")
+    sections, current = {}, None
+    for line in text.splitlines():
+        if line.startswith("["):
+            current = sections.setdefault(line.strip("[]"), {})
+        elif "=" in line and current is not None:
+            key, value = line.split("=", 1)
+            current[key] = value
+    return sections if "LanguageID" in sections.get("Params", {}) else None
+
+
+class Face:
+    """A 16x16 face with a black border found on screen: where, its colours and text."""
+
+    def __init__(self, img, at, bg):
+        self.at, self.bg = at, bg
+        x0, y0 = at
+        inner = [[img.getpixel((x0 + x, y0 + y)) for x in range(1, FACE - 1)]
+                 for y in range(1, FACE - 1)]
+        self.colours = {c for row in inner for c in row}
+        self.rows = ["".join("." if c == bg else "#" for c in row) for row in inner]
+        columns = ["".join(r[x] for r in self.rows) for x in range(FACE - 2)]
+        # Runs of columns holding text pixels: one per drawn character.
+        self.glyphs = sum(1 for x, col in enumerate(columns)
+                          if "#" in col and (x == 0 or "#" not in columns[x - 1]))
+
+    def __str__(self):
+        return "at %s on %s:\n%s" % (self.at, self.bg, "\n".join(self.rows))
+
+
+def find_face(img, bg):
+    """The face whose background is exactly `bg` and whose border is black, else None."""
+    mask = ImageChops.difference(img, Image.new("RGB", img.size, bg)).convert("L")
+    box = mask.point(lambda v: 255 if v == 0 else 0).getbbox()
+    if not box:
+        return None
+    x0, y0 = box[0] - 1, box[1] - 1
+    if box[2] - x0 > FACE - 1 or box[3] - y0 > FACE - 1 or x0 < 0 or y0 < 0:
+        return None  # more than one face's worth of that colour: not a lone face
+    ring = [(x0 + i, y0) for i in range(FACE)] + [(x0 + i, y0 + FACE - 1) for i in range(FACE)] + \
+        [(x0, y0 + i) for i in range(FACE)] + [(x0 + FACE - 1, y0 + i) for i in range(FACE)]
+    if any(img.getpixel(p) != BLACK for p in ring):
+        return None
+    return Face(img, (x0, y0), bg)
