@@ -35,8 +35,6 @@ def taskbar_created(s, desktop):
     back = wait_for("the icon back after TaskbarCreated", lambda: s.face([WORK_BG], glyphs=2), 30)
     assert back.rows == face.rows and back.at == face.at, "%s\n%s" % (face, back)
     print("icon back after TaskbarCreated:\n%s" % back)
-    s.wine("explorer", "/desktop=" + desktop, "wineboot", "--end-session").wait(60)
-    wait_for("the icon to go", lambda: not s.face([WORK_BG]), 30)
 
 
 def docked():

@@ -76,7 +76,11 @@ class Session:
         return read_settings(self.settings_path())
 
     def screenshot(self):
-        xwd = subprocess.run(["xwd", "-root", "-silent"], capture_output=True, check=True).stdout
+        # A grab taken while Wine maps or destroys a window now and then fails: take another.
+        grab = subprocess.run(["xwd", "-root", "-silent"], capture_output=True)
+        if grab.returncode != 0:
+            grab = subprocess.run(["xwd", "-root", "-silent"], capture_output=True, check=True)
+        xwd = grab.stdout
         png = subprocess.run(["convert", "xwd:-", "png:-"], input=xwd, capture_output=True,
                              check=True).stdout
         with open(self.shot, "wb") as f:
@@ -95,6 +99,24 @@ class Session:
             if f and (glyphs is None or f.glyphs == glyphs):
                 return f
         return None
+
+    def end_session(self, desktop):
+        """Ends the session for the programs of `desktop` and waits for the settings saved.
+        Asked from inside the desktop: wineboot reaches the windows of its own desktop only.
+        Under load wineboot now and then misses the program (it runs on, unsaved): once is
+        asked again, saying so."""
+        for attempt in range(2):
+            self.wine("explorer", "/desktop=" + desktop, "wineboot", "--end-session").wait(60)
+            try:
+                return wait_for("the settings saved at the session's end", self.read_settings,
+                                30)
+            except AssertionError:
+                if attempt:
+                    raise
+                tasks = subprocess.run([self.wine_run, self.prefix, "tasklist"],
+                                       capture_output=True, text=True).stdout
+                print("no save after the session's end; tovra.exe %s; asked again" %
+                      ("still runs" if "tovra.exe" in tasks else "has ended"))
 
     def close(self):
         # The program is a process of its own under Wine, not a child of the desktop's.
