@@ -109,14 +109,15 @@ public:
     // EIniFileException.
     void Lock();
     // Lock, waiting at most `TimeoutMs`; false when another holder kept it that long, and from
-    // then on this object works without the lock (and needs no UnLock for this call).
+    // then on this object works without the lock. Either way the hold begins and needs its
+    // UnLock: the writes under it still reach the file as one replacement.
     bool Lock(uint32_t TimeoutMs);
     void UnLock();
     // UnLock that drops every write made under the outermost Lock: the file stays as it was.
     void UnLockWithoutSaving();
     // Holds Lock for a scope: the writes reach the file at its end, or not at all when an
     // error leaves the scope. With a timeout, a lock not had in time leaves the object
-    // without it (`Locked` false) and the scope goes on.
+    // without it (`Locked` false); the scope goes on, its writes still made one replacement.
     class THold {
     public:
         explicit THold(TSafeIniFile& f);

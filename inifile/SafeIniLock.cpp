@@ -79,13 +79,14 @@ void TSafeIniFile::Lock() {
 }
 
 bool TSafeIniFile::Lock(uint32_t TimeoutMs) {
-    if (FSafeMutex && !FSafeMutex->Wait(TimeoutMs)) {
-        FSafeMutex.reset();
-        return false;
-    }
+    bool had = !FSafeMutex || FSafeMutex->Wait(TimeoutMs);
+    // A holder that kept the lock this long may keep it for good: later operations of this
+    // object must not wait for it again. The hold still begins, so the writes made under it
+    // still reach the file as one replacement rather than key by key.
+    if (!had) FSafeMutex.reset();
     profiles().BeginUpdate(FileName());
     ++FHolds;
-    return true;
+    return had;
 }
 
 void TSafeIniFile::EndHold(bool Save) {
@@ -113,7 +114,6 @@ TSafeIniFile::THold::THold(TSafeIniFile& f, uint32_t TimeoutMs)
     : FFile(f), FLocked(f.Lock(TimeoutMs)), FErrors(std::uncaught_exceptions()) {}
 
 TSafeIniFile::THold::~THold() noexcept(false) {
-    if (!FLocked) return;
     if (std::uncaught_exceptions() > FErrors)
         FFile.UnLockWithoutSaving();
     else

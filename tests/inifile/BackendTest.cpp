@@ -620,7 +620,7 @@ TEST_F(BackendTest, SettingsPathThatIsNoReadableFileIsReportedAndLeftAlone) {
 }
 
 // A lock that another process keeps: a bounded wait gives up in its time, and the object
-// then works without the lock.
+// then works without the lock, its hold still one replacement.
 TEST_F(BackendTest, LockKeptByAnotherProcessIsGivenUpAfterTheBoundedWait) {
     const std::string ready = dir + "/ready";
     Helper holder({"hold", file, ready});

@@ -125,12 +125,38 @@ TEST_F(WholeSaveTest, UnreadableFileIsReportedAndNeverWritten) {
     }
 }
 
-TEST_F(WholeSaveTest, BoundedLockNotHadLeavesTheObjectWorkingWithoutIt) {
+TEST_F(WholeSaveTest, BoundedLockNotHadStillMakesTheHoldOneReplacement) {
     fp.namedLocksFake.heldElsewhere = {lockName};
-    EXPECT_FALSE(ini->Lock(10000));
-    EXPECT_FALSE(ini->HasLock());
-    ini->WriteInteger(u"Work", u"Time", 7);  // no UnLock owed; the write is not held back
-    EXPECT_EQ(stored(), "[Work]\nTime=7\n");
+    {
+        TSafeIniFile::THold hold(*ini, 10000);
+        EXPECT_FALSE(hold.Locked());
+        EXPECT_FALSE(ini->HasLock());
+        ini->WriteInteger(u"Work", u"Time", 7);
+        ini->WriteString(u"Work", u"Msg", u"m");
+        EXPECT_EQ(stored(), before) << "a write passed the hold";
+        EXPECT_EQ(ini->ReadInteger(u"Work", u"Time", 0), 7);
+    }
+    EXPECT_EQ(stored(), "[Work]\nTime=7\nMsg=m\n");
+    EXPECT_EQ(files.commits, 1);
+    // The object goes on without the lock and never waits for it again, held or not.
+    const int waits = fp.namedLocksFake.waits;
+    ini->Lock(10000);
+    ini->WriteInteger(u"Work", u"Time", 8);
+    ini->UnLock();
+    ini->WriteInteger(u"Work", u"Time", 9);
+    EXPECT_EQ(fp.namedLocksFake.waits, waits);
+    EXPECT_EQ(fp.namedLocksFake.timedOut, 1);
+    EXPECT_EQ(stored(), "[Work]\nTime=9\nMsg=m\n");
+    EXPECT_EQ(files.commits, 3);
+    // A hold that an error leaves saves nothing, with the lock or without it.
+    try {
+        TSafeIniFile::THold hold(*ini, 10000);
+        ini->WriteInteger(u"Work", u"Time", 10);
+        throw std::runtime_error("cut short");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(stored(), "[Work]\nTime=9\nMsg=m\n");
+    // Once the holder lets go, a new object has the lock again.
     fp.namedLocksFake.heldElsewhere.clear();
     TSafeIniFile free(path);
     TSafeIniFile::THold hold(free, 10000);
