@@ -633,7 +633,11 @@ TEST_F(BackendTest, LockKeptByAnotherProcessIsGivenUpAfterTheBoundedWait) {
     EXPECT_LT(took, 5s);
     EXPECT_FALSE(ini.HasLock());
     ini.WriteInteger(u"Work", u"Time", 45);
+    ini.WriteInteger(u"Rest", u"Time", 15);
+    EXPECT_FALSE(std::ifstream(file).good()) << "a write passed the hold";
     EXPECT_EQ(ini.ReadInteger(u"Work", u"Time", 0), 45);
+    ini.UnLock();
+    EXPECT_EQ(readFile(file), "[Work]\nTime=45\n[Rest]\nTime=15\n");
 }
 
 }  // namespace
