@@ -20,6 +20,8 @@ namespace {
 constexpr const char16_t* SettingsFileName = u"tovra.ini";
 // ms a load or save waits for another program's hold on the file before going on without it.
 constexpr uint32_t SettingsLockWait = 10000;
+// ms the save waits once the program is asked to end: a session manager gives it 5 s in all.
+constexpr uint32_t EndingLockWait = 2000;
 
 }  // namespace
 
@@ -101,7 +103,8 @@ void TForm1::SaveSettings() {
     inifile::TSafeIniFile ini(DataDir + SettingsFileName, true);
     // Every key reaches the file in one replacement at the end of the hold, or none does. A
     // lock kept by a stuck program is not waited out: the replacement is whole without it.
-    inifile::TSafeIniFile::THold hold(ini, SettingsLockWait);
+    const bool ending = platform::thePlatform().loop().Ending();
+    inifile::TSafeIniFile::THold hold(ini, ending ? EndingLockWait : SettingsLockWait);
 
     ini.WriteInteger(u"Work", u"Time", TimeToWork);
     ini.WriteWideString(u"Work", u"Msg", Edit1->Text());

@@ -144,6 +144,7 @@ public:
         if (--FOwner.openCount[FName] == 0) FOwner.openCount.erase(FName);
     }
     bool Wait(uint32_t timeoutMs) override {
+        if (timeoutMs != INFINITE) FOwner.boundedWaits.push_back(timeoutMs);
         // An endless wait for a holder that never lets go cannot be shown here; it succeeds.
         if (FDepth == 0 && timeoutMs != INFINITE && FOwner.heldElsewhere.count(FName)) {
             ++FOwner.timedOut;

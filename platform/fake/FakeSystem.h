@@ -153,6 +153,7 @@ public:
     std::set<std::u16string> unavailable;  // names that cannot be had
     std::set<std::u16string> heldElsewhere;  // names another process holds: timed waits fail
     int waits = 0, timedOut = 0;
+    std::vector<uint32_t> boundedWaits;  // the timeout of every wait that had one, in order
     std::unique_ptr<NamedLock> Create(const std::u16string& name, bool* alreadyExisted) override;
 };
 

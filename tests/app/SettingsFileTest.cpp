@@ -312,6 +312,7 @@ TEST_F(SettingsFileTest, UnreadableFileStartsWithDefaultsAndIsNeverOverwritten) 
 TEST_F(SettingsFileTest, LockKeptByAnotherProgramIsWaitedForBoundedlyAndReportedOnce) {
     settings("[Work]\r\nTime=25\r\n");
     auto& locks = fp.namedLocksFake;
+    auto& files = fp.profileFilesFake;
     locks.heldElsewhere = {u"Global\\" + inifile::BuildLockName(kIni)};
     start();
     EXPECT_EQ(locks.timedOut, 1);
@@ -319,14 +320,35 @@ TEST_F(SettingsFileTest, LockKeptByAnotherProgramIsWaitedForBoundedlyAndReported
     ASSERT_EQ(errorBoxes(), 1);
     EXPECT_NE(fp.messageBoxesFake.calls[0].text.find(u"Unable to lock " + kIni),
               std::u16string::npos);
+    // Without the lock each save is still one replacement of the file, never 18.
     openSettings([](TForm1& f) {
         f.TrackBar1->SetPosition(33);
         f.BitBtn1->Click();
     });
+    EXPECT_EQ(files.commits, 1);
+    EXPECT_EQ(ValueOf(savedText(), "Work", "Time"), "33");
+    form->TimeToRest = 5;
     destroy();
+    EXPECT_EQ(files.commits, 2);
     EXPECT_EQ(locks.timedOut, 3);
     EXPECT_EQ(errorBoxes(), 1) << "reported once";
     EXPECT_EQ(ValueOf(savedText(), "Work", "Time"), "33");
+    EXPECT_EQ(ValueOf(savedText(), "Rest", "Time"), "5");
+    EXPECT_EQ(locks.boundedWaits, (std::vector<uint32_t>{10000, 10000, 10000}));
+}
+
+TEST_F(SettingsFileTest, SaveAskedToEndWaitsForAForeignLockBriefly) {
+    auto& locks = fp.namedLocksFake;
+    locks.heldElsewhere = {u"Global\\" + inifile::BuildLockName(kIni)};
+    start();
+    form->TimeToWork = 20;
+    fp.loopFake.requestEnd();
+    fp.advance(1);
+    destroy();
+    // A session manager gives 5 s: the save waits 2 of them, then replaces the file unlocked.
+    EXPECT_EQ(locks.boundedWaits, (std::vector<uint32_t>{10000, 2000}));
+    EXPECT_EQ(ValueOf(savedText(), "Work", "Time"), "20");
+    EXPECT_EQ(fp.profileFilesFake.commits, 1);
 }
 
 }  // namespace
