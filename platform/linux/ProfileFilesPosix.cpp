@@ -1,9 +1,10 @@
 // Profile files on a POSIX file system. The parsed text of a file is kept between calls and
-// used again only while the file is provably the same; whole updates collect their writes in
-// a copy that replaces the file in one step.
+// used again only while the file is provably the same; whole updates read the file once and
+// collect their writes in a copy that replaces the file in one step.
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -26,10 +27,13 @@ namespace {
 using profile::IniText;
 
 thread_local uint32_t tLastError = 0;
+std::atomic<uint64_t> gParses{0};
 
-// ns: file times come from a coarse clock (one tick is at most 10 ms); a state changed within
-// this of its reading could change again with the same times, so it is not kept.
-constexpr int64_t kSettledNs = 25'000'000;
+// ns: file times have the granularity of their file system: a clock tick on most, but 2 s on
+// FAT and whole seconds on some network shares. A file read within this of its last change
+// could change again with the same size and times, so its state alone does not prove that the
+// text kept is still right: its bytes are compared.
+constexpr int64_t kCoarsestTimeNs = 2'100'000'000;
 
 int64_t nanos(const timespec& t) { return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
 
@@ -55,10 +59,12 @@ public:
             return profile::GetString(static_cast<const IniText*>(nullptr), section, key, def,
                                       buffer, size);
         std::lock_guard<std::mutex> g(FMutex);
-        if (Update* u = update(fileName); u && u->text)
-            return profile::GetString(&*u->text, section, key, def, buffer, size);
+        Update* u = update(fileName);
+        if (u && u->loaded) return profile::GetString(u->text(), section, key, def, buffer, size);
         Loaded f = load(ui::ToUtf8(fileName));
         tLastError = f.error;
+        // A hold is one view of the file: what its first read finds serves its later reads.
+        if (u && !f.error) u->read(f.text);
         return profile::GetString(f.text.get(), section, key, def, buffer, size);
     }
 
@@ -75,12 +81,12 @@ public:
             return true;
         }
         if (Update* u = update(fileName)) {
-            if (!u->text) {
+            if (!u->loaded) {
                 Loaded f = load(path);
                 if (f.error) return fail(f.error);
-                u->text.emplace(f.text ? *f.text : IniText(""));
+                u->read(f.text);
             }
-            if (profile::PutString(*u->text, section, key, value)) u->changed = true;
+            if (profile::PutString(u->copy(), section, key, value)) u->changed = true;
             tLastError = 0;
             return true;
         }
@@ -108,7 +114,7 @@ public:
         Update finished = std::move(u);
         FUpdates.erase(it);
         if (finished.dropped || !finished.changed) return done();
-        return store(ui::ToUtf8(fileName), *finished.text);
+        return store(ui::ToUtf8(fileName), *finished.own);
     }
 
     uint32_t GetLastError() override { return tLastError; }
@@ -118,11 +124,24 @@ private:
     struct Cached {
         FileState state;
         std::shared_ptr<const IniText> text;
+        bool settled = false;  // read when its last change was older than kCoarsestTimeNs
     };
     struct Update {
         int depth = 0;
         bool dropped = false, changed = false;
-        std::optional<IniText> text;  // the copy, once read
+        bool loaded = false;  // the file was read (null `seen`: it was not there)
+        std::shared_ptr<const IniText> seen;  // as read, until the first write
+        std::optional<IniText> own;           // the copy that the writes change
+        void read(std::shared_ptr<const IniText> text) {
+            seen = std::move(text);
+            loaded = true;
+        }
+        const IniText* text() const { return own ? &*own : seen.get(); }
+        IniText& copy() {
+            if (!own) own.emplace(seen ? *seen : IniText(""));
+            seen.reset();
+            return *own;
+        }
     };
 
     static bool validName(const std::u16string& fileName) {
@@ -143,25 +162,36 @@ private:
         return it == FUpdates.end() ? nullptr : &it->second;
     }
 
-    // The file's text, parsed again only when its state differs from the one kept.
+    // The file's text, parsed again only when the file changed: the kept text serves while
+    // the file's state is the same and was settled when it was read, or while its bytes are.
     Loaded load(const std::string& path) {
+        // Taken before the file is looked at: a change after it gets later times.
         const int64_t now = nowNanos();
-        std::string bytes;
-        FileState state;
-        bool absent = false;
         auto kept = FCache.find(path);
-        if (kept != FCache.end()) {
+        if (kept != FCache.end() && kept->second.settled) {
             struct stat st;
             if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
                 FileState::Of(st) == kept->second.state)
                 return {kept->second.text, 0};
-            FCache.erase(kept);
         }
-        if (uint32_t e = ReadRegularFile(path, bytes, state, absent)) return {nullptr, e};
-        if (absent) return {};
+        std::string bytes;
+        FileState state;
+        bool absent = false;
+        uint32_t e = ReadRegularFile(path, bytes, state, absent);
+        if (e || absent) {
+            if (kept != FCache.end()) FCache.erase(kept);
+            return {nullptr, e};
+        }
+        const bool settled =
+            nanos(state.ctime) + kCoarsestTimeNs < now && nanos(state.mtime) + kCoarsestTimeNs < now;
+        if (kept != FCache.end() && kept->second.text->Bytes() == bytes) {
+            kept->second.state = state;
+            kept->second.settled = settled;
+            return {kept->second.text, 0};
+        }
+        gParses.fetch_add(1, std::memory_order_relaxed);
         auto text = std::make_shared<const IniText>(bytes);
-        if (nanos(state.ctime) + kSettledNs < now && nanos(state.mtime) + kSettledNs < now)
-            FCache[path] = {state, text};
+        FCache[path] = {state, text, settled};
         return {text, 0};
     }
 
@@ -211,5 +241,7 @@ private:
 }  // namespace
 
 std::unique_ptr<ProfileFiles> makeProfileFiles() { return std::make_unique<PosixProfileFiles>(); }
+
+uint64_t ProfileFileParses() { return gParses.load(std::memory_order_relaxed); }
 
 }  // namespace platform::linux_

@@ -1,5 +1,6 @@
 #pragma once
 // Factories of the Linux services, one per file of this folder.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,8 @@ std::unique_ptr<FormDisplay> makeFormDisplay();
 std::unique_ptr<TextRasterizer> makeRasterizer();
 std::unique_ptr<NamedLocks> makeNamedLocks();
 std::unique_ptr<ProfileFiles> makeProfileFiles();
+// Settings files parsed so far by the profile files of this process.
+uint64_t ProfileFileParses();
 std::unique_ptr<FileSystem> makeFileSystem();
 std::unique_ptr<Autostart> makeAutostart();
 std::unique_ptr<Shell> makeShell();
