@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "inifile/IniConvert.h"
 #include "ui/Text.h"
 
 namespace platform::linux_ {
@@ -114,8 +115,9 @@ std::string FileLockPath(const std::u16string& name, const std::string& file, mo
     // Only those who can write the folder can create it; only those the mode lets in can open
     // it for writing, which a lock needs.
     if (base.empty() || ::access(dir.c_str(), W_OK | X_OK) != 0) return LockFilePath(name);
-    // Lower-cased, as the name is: spellings of the path that differ in case share the lock.
-    return dir + "/." + ui::ToUtf8(ui::LowerAscii(ui::FromUtf8(base))) + ".lock";
+    // Lower-cased as the name is, every letter: spellings of the path that differ in case
+    // share the lock.
+    return dir + "/." + ui::ToUtf8(inifile::LowerText(ui::FromUtf8(base))) + ".lock";
 }
 
 int OpenLockFile(const std::string& path, mode_t mode) {

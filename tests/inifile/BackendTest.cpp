@@ -434,6 +434,33 @@ TEST_F(BackendTest, SettingsLockBelongsToThoseWhoCanWriteTheFile) {
     EXPECT_EQ(readFile(victim), "keep");
 }
 
+// Beside the file, the lock file's name is lower-cased as the lock name is: every letter, so
+// that two programs spelling the path in different case meet at one lock.
+TEST_F(BackendTest, LockFileBesideTheFileLowersEveryLetter) {
+    const std::string shared = dir + "/shared";
+    ::mkdir(shared.c_str(), 0700);
+    ::chmod(shared.c_str(), 01777);
+    struct Case {
+        const char *upper, *lower;
+    } cases[] = {
+        {"TOVRA.INI", "tovra.ini"},
+        {"\u0386\u0388\u038F.ini", "\u03AC\u03AD\u03CE.ini"},          // Greek with tonos
+        {"\u0531\u0556 \uFF21.ini", "\u0561\u0586 \uFF41.ini"},          // Armenian, full-width
+        {"\U00010400\u0130.ini", "\U00010428i.ini"},  // beyond the first plane, dotted I
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lower);
+        mode_t mode = 0;
+        const std::string upper = shared + "/" + c.upper, lower = shared + "/" + c.lower;
+        const std::string lockOfUpper = platform::linux_::FileLockPath(
+            u"Global\\" + BuildLockName(u16(upper)), upper, mode);
+        EXPECT_EQ(lockOfUpper, shared + "/." + c.lower + ".lock");
+        EXPECT_EQ(platform::linux_::FileLockPath(u"Global\\" + BuildLockName(u16(lower)), lower,
+                                                 mode),
+                  lockOfUpper);
+    }
+}
+
 TEST_F(BackendTest, LockFilesAreNeverFollowedThroughLinks) {
     std::string path = platform::linux_::LockFilePath(u"linked");
     ASSERT_FALSE(path.empty());
