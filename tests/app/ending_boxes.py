@@ -2,6 +2,7 @@
 """The real program ends when it is asked to, whatever box it shows or would show.
 
 usage: ending_boxes.py <tovra executable>
+(with TOVRA_INI_HELPER naming the settings-file test helper, for the foreign lock)
 
 - A save at exit that fails (the settings path is a link into a folder that is gone) under
   SIGTERM: no box waits for a click, the error goes to standard error, the process ends within
@@ -9,6 +10,9 @@ usage: ending_boxes.py <tovra executable>
 - SIGTERM while the start-up's "Loading translations failed." box is open: the box closes, the
   settings are saved and the process ends within 5 s.
 - The same box closed by the user: a later SIGTERM still ends the program.
+- Another process keeps the settings lock: start-up reports it after its bounded wait, and
+  SIGTERM then ends the program within 5 s with the settings saved whole.
+Every run must end with exit status 0.
 Runs in a private desktop of its own (scripts/with-desktop.sh); needs Xvfb and xdotool, and
 exits 77 (skipped) without them.
 """
@@ -17,6 +21,7 @@ import shutil
 import signal
 import subprocess
 import sys
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from desktop_run import Failure, run_xdotool_script, wait_until, windows_of, xdotool  # noqa: E402
@@ -77,21 +82,26 @@ class Program:
         if self.proc.poll() is not None:
             raise Failure("the program ended at start with code %s" % self.proc.returncode)
 
-    def box(self):
+    def box(self, limit=20):
         """The program's visible box, once it is on screen."""
         shown = wait_until("the start-up box", lambda: boxes_of(self.proc.pid)
-                           or self.proc.poll() is not None, 20)
+                           or self.proc.poll() is not None, limit)
         if shown is True:
             raise Failure("the program ended (code %s) without its box" % self.proc.returncode)
         return shown[0]
 
     def end_within(self, limit, what):
-        """SIGTERM, then a bounded wait for the process to end."""
+        """SIGTERM, then a bounded wait for the process to end with status 0; the seconds it
+        took."""
+        started = time.monotonic()
         self.proc.send_signal(signal.SIGTERM)
         try:
-            return self.proc.wait(timeout=limit)
+            code = self.proc.wait(timeout=limit)
         except subprocess.TimeoutExpired:
             raise Failure("%s: still running %.0f s after SIGTERM" % (what, limit))
+        if code != 0:
+            raise Failure("%s: ended with status %d, not 0" % (what, code))
+        return time.monotonic() - started
 
     def output(self):
         if not self.err.closed:
@@ -174,11 +184,62 @@ def signal_after_startup_box(exe, work):
     with_startup_box(exe, work, "signal-after-box", "[Params]\nLanguageID=1036\n", act)
 
 
+SAVED_KEYS = {"Work": 6, "Rest": 5, "Param": 6, "Params": 1}  # keys of a whole save
+
+
+def sections_of(text):
+    """Key names by section of an INI text."""
+    found, section = {}, None
+    for line in text.splitlines():
+        line = line.strip()
+        if line.startswith("[") and line.endswith("]"):
+            section = found.setdefault(line[1:-1], {})
+        elif "=" in line and section is not None:
+            key, value = line.split("=", 1)
+            section[key] = value
+    return found
+
+
+def foreign_lock_at_exit(exe, work):
+    helper = os.environ.get("TOVRA_INI_HELPER")
+    if not helper or not os.access(helper, os.X_OK):
+        raise Failure("TOVRA_INI_HELPER does not name the helper: %r" % helper)
+    p = Program(exe, work, "foreign-lock", settings="[Work]\nTime=30\n")
+    ready = os.path.join(p.work, "ready")
+    holder = subprocess.Popen([helper, "hold", p.ini, ready], env=p.env)
+    try:
+        wait_until("the helper to take the lock",
+                   lambda: os.path.exists(ready) or holder.poll() is not None, 20)
+        if holder.poll() is not None:
+            raise Failure("the helper ended with code %s" % holder.returncode)
+        p.start()
+        # Start-up waits 10 s for the lock, then says so in a box.
+        p.box(limit=60)
+        took = p.end_within(END_LIMIT, "SIGTERM with the lock kept by another process")
+        if holder.poll() is not None:
+            raise Failure("the lock's holder ended before the program")
+        out = p.output()
+        if "Unable to lock" not in out:
+            raise Failure("the start-up's lock report is not on standard error: %r" % out)
+        with open(p.ini) as f:
+            saved = sections_of(f.read())
+        counts = {name: len(keys) for name, keys in saved.items()}
+        if counts != SAVED_KEYS or saved["Work"].get("Time") != "30":
+            raise Failure("the save at exit is not whole: %r" % saved)
+        print("lock kept by another process: SIGTERM ended the program in %.1f s, "
+              "settings saved whole" % took)
+    finally:
+        holder.kill()
+        holder.wait()
+        p.stop(work)
+
+
 def main():
     return run_xdotool_script(__file__, __doc__, "tovra-ending-boxes-", lambda exe: [
         lambda work: failed_save_at_exit(exe, work),
         lambda work: signal_in_startup_box(exe, work),
         lambda work: signal_after_startup_box(exe, work),
+        lambda work: foreign_lock_at_exit(exe, work),
     ])
 
 
