@@ -7,9 +7,12 @@ Makes qv-tovra_<version>-1_amd64.deb from the build with CPack, checks its depen
 lintian finds no error in it and that its executable carries no debug information; unpacks it
 into a throw-away root and validates the desktop entry, the AppStream metadata and the manual
 page found there; then runs the unpacked program on a private desktop, with nothing beside it,
-and sees that it finds its translations, its sound and its guide in the shared data folder.
-Exits 77 (skipped) when the desktop tools are missing.
+and sees that it finds its translations, its sound and its guide in the shared data folder,
+that its settings window carries its icon and window class, and (under Xfce's panel, which
+reads the tray menu over D-Bus) that its Language submenu lists English and every shipped
+translation. Exits 77 (skipped) when the desktop tools are missing.
 """
+import json
 import glob
 import os
 import shutil
@@ -24,7 +27,7 @@ sys.path.insert(0, os.path.join(HERE, ".."))
 sys.path.insert(0, HERE)
 from desktop_run import SKIP, Failure, ended, in_own_desktop, run_scenarios, wait_until  # noqa: E402
 from program_e2e import LIGHT_GREEN, find_icon, open_menu, program_env, read_ini, run  # noqa: E402
-from tray_hosts import HOSTS  # noqa: E402
+from tray_hosts import HOSTS, XfcePanel  # noqa: E402
 
 PACKAGE = "qv-tovra_3.6.5-1_amd64.deb"
 # Computed from the executable's links, and named by hand for what it loads at run time.
@@ -100,19 +103,143 @@ def wide(value):
         return value
 
 
+def window_class_and_icon(win):
+    """The WM_CLASS class name of a window, and whether it carries an icon."""
+    found, icon = None, False
+    out = run("xprop", "-id", win, "WM_CLASS", "_NET_WM_ICON").stdout
+    for line in out.splitlines():
+        if line.startswith("WM_CLASS") and "=" in line:
+            parts = [p.strip().strip('"') for p in line.split("=", 1)[1].split(",")]
+            if len(parts) == 2:
+                found = parts[1]
+        elif line.startswith("_NET_WM_ICON") and "=" in line:
+            icon = True
+    return found, icon
+
+
 def wm_classes(pid):
     """The WM_CLASS class names of the windows of `pid`, and whether any carries an icon."""
     found, icon = set(), False
     for win in run("xdotool", "search", "--all", "--pid", str(pid), "").stdout.split():
-        out = run("xprop", "-id", win, "WM_CLASS", "_NET_WM_ICON").stdout
-        for line in out.splitlines():
-            if line.startswith("WM_CLASS") and "=" in line:
-                parts = [p.strip().strip('"') for p in line.split("=", 1)[1].split(",")]
-                if len(parts) == 2:
-                    found.add(parts[1])
-            elif line.startswith("_NET_WM_ICON") and "=" in line:
-                icon = True
+        cls, has_icon = window_class_and_icon(win)
+        if cls:
+            found.add(cls)
+        icon = icon or has_icon
     return found, icon
+
+
+def check_settings_window(host, pid, box, entry):
+    """A double click on the icon opens the settings window, which carries the program's icon
+    and the desktop entry's window class; Escape closes it."""
+    before = host.popups()
+    host.click((box[0] + box[2]) // 2, (box[1] + box[3]) // 2, repeat=2)
+
+    def opened():
+        return [w for w in host.popups() - before
+                if run("xdotool", "getwindowpid", w).stdout.strip() == str(pid)]
+    win = wait_until("the settings window", opened, 15)[0]
+    cls, icon = window_class_and_icon(win)
+    if cls != entry.get("StartupWMClass"):
+        raise Failure("the settings window's class is %s, not StartupWMClass=%s"
+                      % (cls, entry.get("StartupWMClass")))
+    if not icon:
+        raise Failure("the settings window carries no icon")
+
+    def closed():
+        if win not in host.popups():
+            return True
+        run("xdotool", "windowfocus", "--sync", win)
+        host.key("Escape")
+        return False
+    wait_until("the settings window to close", closed, 15, step=0.5)
+    print("settings window: class %s, with the program's icon" % cls)
+
+
+def busctl(*args):
+    """A call on the session bus, its answer as JSON."""
+    r = run("busctl", "--user", "--json=short", "--", *args)
+    if r.returncode != 0:
+        raise Failure("busctl %s failed: %s" % (" ".join(args), r.stderr.strip()))
+    return json.loads(r.stdout)["data"]
+
+
+def status_item_of(pid):
+    """(bus name, menu path) of the StatusNotifierItem that process `pid` registered, or None."""
+    try:
+        items = busctl("get-property", "org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
+                       "org.kde.StatusNotifierWatcher", "RegisteredStatusNotifierItems")
+    except Failure:
+        return None
+    for entry in items:
+        name, _, path = entry.partition("/")
+        try:
+            owner = busctl("call", "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                           "org.freedesktop.DBus", "GetConnectionUnixProcessID", "s", name)[0]
+            if owner == pid:
+                menu = busctl("get-property", name, "/" + path, "org.kde.StatusNotifierItem",
+                              "Menu")
+                return name, menu
+        except Failure:
+            continue
+    return None
+
+
+def submenu_labels(name, menu, title):
+    """The labels of the submenu `title` of the tray menu, as a host opening it reads them."""
+    def layout(node_id):
+        busctl("call", name, menu, "com.canonical.dbusmenu", "AboutToShow", "i", str(node_id))
+        return busctl("call", name, menu, "com.canonical.dbusmenu", "GetLayout", "iias",
+                      str(node_id), "-1", "0")[1]
+
+    def label(node):
+        return str(node[1].get("label", {}).get("data", "")).replace("&", "")
+    for child in layout(0)[2]:
+        node = child["data"]
+        if label(node) == title:
+            return [label(c["data"]) for c in layout(node[0])[2]]
+    raise Failure("the tray menu has no %s submenu" % title)
+
+
+def check_languages(root, work, source):
+    """Under a host that reads the tray menu over D-Bus, the installed program's Language
+    submenu lists English and every translation the package ships, by name."""
+    host = XfcePanel()
+    missing = host.missing() or (None if shutil.which("busctl") else "busctl")
+    if missing:
+        print("language list not checked: %s is not installed" % missing)
+        return
+    shipped = sorted(os.path.basename(f)[:-4]
+                     for f in glob.glob(os.path.join(source, "resources", "lang", "*.lng")))
+    installed = sorted(os.path.basename(f)[:-4] for f in glob.glob(
+        os.path.join(root, "usr", "share", "qv-tovra", "*.lng")))
+    if installed != shipped:
+        raise Failure("the package holds the translations %s, not %s" % (installed, shipped))
+    home = os.path.join(work, "languages home")
+    env = program_env(host, home)
+    exe = os.path.join(root, "usr", "bin", "tovra")
+    host.start(work)
+    logs = open(os.path.join(work, "tovra-languages.log"), "w")
+    program = subprocess.Popen([exe], env=env, stdout=logs, stderr=subprocess.STDOUT)
+    try:
+        name, menu = wait_until("the program's StatusNotifierItem",
+                                lambda: status_item_of(program.pid), 30)
+        labels = submenu_labels(name, menu, "Language")
+        # The names the program gives its languages are those of the files (German.lng:
+        # "German").
+        if sorted(labels) != sorted(["English"] + shipped):
+            raise Failure("the Language submenu lists %s, not English and %s"
+                          % (labels, shipped))
+        print("Language submenu:", ", ".join(labels))
+        program.send_signal(signal.SIGTERM)
+        rc = ended(program, "SIGTERM")
+        if rc != 0:
+            raise Failure("the program ended with code %d after SIGTERM" % rc)
+    finally:
+        if program.poll() is None:
+            program.kill()
+            program.wait()
+        logs.close()
+        host.close()
 
 
 def run_installed(host, root, work, entry):
@@ -143,6 +270,7 @@ def run_installed(host, root, work, entry):
                           % (entry.get("StartupWMClass"), sorted(classes)))
         if not icon:
             raise Failure("no window of the program carries the program's icon")
+        check_settings_window(host, program.pid, box, entry)
         # Help is the first item of the icon's menu.
         open_menu(host, box)
         host.key("Down", "Return")
@@ -173,7 +301,7 @@ def run_installed(host, root, work, entry):
         logs.close()
 
 
-def scenario(host, build, work):
+def scenario(host, build, source, work):
     deb = make_package(build, work)
     check_package(deb)
     root = os.path.join(work, "root dir")
@@ -184,6 +312,7 @@ def scenario(host, build, work):
         run_installed(host, root, work, entry)
     finally:
         host.close()
+    check_languages(root, work, source)
 
 
 def main():
@@ -200,7 +329,7 @@ def main():
     rc = in_own_desktop(__file__, [build, source], tray=False)
     if rc is not None:
         return rc
-    return run_scenarios("tovra-deb-", [lambda work: scenario(host, build, work)])
+    return run_scenarios("tovra-deb-", [lambda work: scenario(host, build, source, work)])
 
 
 if __name__ == "__main__":
