@@ -46,7 +46,8 @@ public:
     // no other process looks at the file in between. Begin and End pairs nest. From the
     // outermost BeginUpdate, the calling thread's writes to `fileName` change a copy of the
     // file (read when first needed; a write fails when the file cannot be read) and its reads
-    // see that copy. The outermost EndUpdate with `commit` replaces the file by the copy in one
+    // see that copy; a layer may take the copy at the update's first read, since the lock
+    // keeps other writers out until the end. The outermost EndUpdate with `commit` replaces the file by the copy in one
     // atomic step: a new file in the same folder, flushed to disk, moved over the old one, the
     // folder flushed, so a crash at any moment leaves the old file or the new one whole. When
     // that fails it returns false, GetLastError tells why, and the file is as it was. `commit`
