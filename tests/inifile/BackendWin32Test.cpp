@@ -124,7 +124,8 @@ TEST_F(BackendWin32Test, ProcessesIncrementingOneKeyEndWithTheExactTotal) {
 }
 
 // A lock another process holds: a read waits for it until that process ends; a bounded wait
-// gives up in its time, and the object then works without the lock.
+// gives up in its time, and the object then works without the lock, its writes still held
+// until the UnLock that the failed wait still asks for.
 TEST_F(BackendWin32Test, LockHeldByAnotherProcessIsWaitedForOrGivenUpAfterTheBoundedWait) {
     const fs::path ready = dir / "ready";
     {
@@ -139,7 +140,9 @@ TEST_F(BackendWin32Test, LockHeldByAnotherProcessIsWaitedForOrGivenUpAfterTheBou
         EXPECT_FALSE(ini.HasLock());
         ini.WriteInteger(u"Work", u"Time", 45);
         EXPECT_EQ(ini.ReadInteger(u"Work", u"Time", 0), 45);
+        ini.UnLock();  // the hold begun by the failed wait ends: its writes reach the file
     }
+    EXPECT_EQ(TSafeIniFile(u16(file)).ReadInteger(u"Work", u"Time", 0), 45);
     fs::remove(ready);
     Helper holder({"hold", file, ready.string()});
     ASSERT_TRUE(waitForFile(ready, 60s));
