@@ -6,6 +6,7 @@ and photographed with ImageMagick's `import`; a host on another display server o
 `capture`, `click` and `key`.
 """
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -13,11 +14,45 @@ import time
 
 from desktop_run import Failure, wait_until
 
-XFCONFD = "/usr/lib/x86_64-linux-gnu/xfce4/xfconf/xfconfd"
 
 
 def run(*args, **kw):
     return subprocess.run(list(args), capture_output=True, text=True, **kw)
+
+
+def find_xfconfd():
+    """Xfce's settings daemon, which lives in the machine's multiarch library folder: asked of
+    its package first, else looked for under the machine's multiarch triplet. None when absent."""
+    if shutil.which("dpkg"):
+        for line in run("dpkg", "-L", "xfconf").stdout.splitlines():
+            if line.endswith("/xfconfd") and os.access(line, os.X_OK):
+                return line
+    triplets = []
+    for ask in (["dpkg-architecture", "-qDEB_HOST_MULTIARCH"], ["gcc", "-print-multiarch"]):
+        if shutil.which(ask[0]):
+            triplets.append(run(*ask).stdout.strip())
+    for folder in ["/usr/lib/%s" % t for t in triplets if t] + ["/usr/lib", "/usr/libexec"]:
+        path = os.path.join(folder, "xfce4", "xfconf", "xfconfd")
+        if os.access(path, os.X_OK):
+            return path
+    return None
+
+
+def sni_item_of(pid):
+    """'bus name/object path' of the item that process `pid` registered with the
+    StatusNotifierWatcher, or None."""
+    r = run("dbus-send", "--session", "--print-reply", "--dest=org.kde.StatusNotifierWatcher",
+            "/StatusNotifierWatcher", "org.freedesktop.DBus.Properties.Get",
+            "string:org.kde.StatusNotifierWatcher", "string:RegisteredStatusNotifierItems",
+            timeout=10)
+    for entry in re.findall(r'string "([^"]*)"', r.stdout):
+        name = entry.partition("/")[0]
+        owner = run("dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/",
+                    "org.freedesktop.DBus.GetConnectionUnixProcessID", "string:" + name,
+                    timeout=10)
+        if re.search(r"uint32 %d$" % pid, owner.stdout.strip()):
+            return entry
+    return None
 
 
 def bus_names():
@@ -63,9 +98,13 @@ class Host:
     def missing(self):
         """The first tool this host needs that is not installed, or None."""
         for tool in self.tools:
-            if not (os.path.isabs(tool) and os.access(tool, os.X_OK)) and not shutil.which(tool):
+            if not shutil.which(tool):
                 return tool
         return None
+
+    def check_protocol(self, pid):
+        """Fails unless process `pid` shows its icon by the protocol this host is here to test.
+        A host that knows only one protocol shows nothing by another: nothing to check."""
 
 
 class X11Host(Host):
@@ -160,11 +199,29 @@ class XfcePanel(X11Host):
     never asks on first start; xfconfd is started here with that folder rather than activated
     by the bus, which would hand it the bus's environment and the real home."""
     name = "xfce4-panel"
-    tools = X11Host.tools + ("xfce4-panel", XFCONFD)
+    tools = X11Host.tools + ("xfce4-panel",)
     strip = (0, 0, 200, 24)
 
     def __init__(self):
         self.panel = self.xfconfd = None
+        self.xfconfd_path = None
+
+    def missing(self):
+        """As Host.missing; with the panel installed, a missing xfconfd is a fault of the
+        machine, not a reason to skip."""
+        tool = super().missing()
+        if tool is None:
+            self.xfconfd_path = find_xfconfd()
+            if self.xfconfd_path is None:
+                raise Failure("xfce4-panel is installed but its settings daemon xfconfd was not "
+                              "found (package xfconf)")
+        return tool
+
+    def check_protocol(self, pid):
+        """The panel also takes XEmbed icons: the face it shows must be a StatusNotifierItem."""
+        item = wait_until("the program's StatusNotifierItem registered with the panel",
+                          lambda: sni_item_of(pid), 20)
+        print("StatusNotifierItem %s registered with the panel" % item)
 
     def env(self, work):
         config = os.path.join(work, "xfce config")
@@ -182,7 +239,9 @@ class XfcePanel(X11Host):
     def start(self, work):
         env = self.env(work)
         if self.xfconfd is None or self.xfconfd.poll() is not None:
-            self.xfconfd = subprocess.Popen([XFCONFD], env=env, stdout=subprocess.DEVNULL,
+            if self.xfconfd_path is None and self.missing():
+                raise Failure("xfce4-panel is not installed")
+            self.xfconfd = subprocess.Popen([self.xfconfd_path], env=env, stdout=subprocess.DEVNULL,
                                             stderr=subprocess.DEVNULL, start_new_session=True)
             wait_until("xfconfd on the bus", lambda: "org.xfce.Xfconf" in bus_names(), 15)
         self.panel = subprocess.Popen(["xfce4-panel", "--disable-wm-check"], env=env,
