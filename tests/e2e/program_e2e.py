@@ -102,7 +102,8 @@ def window_size(win):
 def press(win, key):
     """Types `key` into window `win` (real input: synthetic events are ignored by Qt)."""
     run("xdotool", "windowfocus", "--sync", win)
-    time.sleep(0.2)
+    wait_until("the focus on window %s" % win,
+               lambda: run("xdotool", "getwindowfocus").stdout.strip() == win, 10)
     run("xdotool", "key", "--clearmodifiers", key)
 
 
@@ -137,6 +138,14 @@ def session_manager(method, *args):
     if r.returncode != 0:
         return None
     return re.findall(r'(?:string "(.*)"|uint32 (\d+))', r.stdout)
+
+
+def match_rules():
+    """Every signal match rule of every connection on the session bus, as the bus keeps them."""
+    r = run("dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+            "/org/freedesktop/DBus", "org.freedesktop.DBus.Debug.Stats.GetAllMatchRules",
+            timeout=10)
+    return re.findall(r'string "(type=.*)"', r.stdout)
 
 
 def start_helper(root, *path):
@@ -175,7 +184,9 @@ def session_end_scenario(exe, work, root):
             program = subprocess.Popen([exe], env=env, stdout=logs, stderr=subprocess.STDOUT)
         wait_until("the program to register with the session manager",
                    lambda: session_manager("Clients") == [("", "1")], 20)
-        time.sleep(1)  # the program takes the manager's answer once its loop runs
+        # Signals sent before the program listens for them would be lost.
+        wait_until("the program to listen for the session's end", lambda: any(
+            "member='EndSession'" in r and "/Client1'" in r for r in match_rules()), 10)
         if program.poll() is not None:
             raise Failure("the program ended at start with code %s" % program.returncode)
         ini = os.path.join(config, "QV Tovra", "tovra.ini")
@@ -239,7 +250,12 @@ def xsmp_scenario(exe, work):
         manager.stdin.flush()
         wait_until("the program's save of the running session",
                    lambda: lines().count("SaveYourselfDone true") == 2, 10)
-        time.sleep(1)
+        # A second checkpoint, answered too, shows the program went on past the first.
+        manager.stdin.write("checkpoint\n")
+        manager.stdin.flush()
+        wait_until("the program's second save of the running session",
+                   lambda: lines().count("SaveYourselfDone true") == 3 or program.poll() is not None,
+                   10)
         if program.poll() is not None:
             raise Failure("a save of the running session ended the program (code %s)"
                           % program.returncode)
@@ -257,7 +273,8 @@ def xsmp_scenario(exe, work):
         check_ini(ini)
         wait_until("the manager to see the program go", lambda: "CloseConnection" in lines(), 5)
         want = ["RegisterClient", "SaveYourselfDone true", "SaveYourself checkpoint",
-                "SaveYourselfDone true", "SaveYourself shutdown", "SaveYourselfDone true",
+                "SaveYourselfDone true", "SaveYourself checkpoint", "SaveYourselfDone true",
+                "SaveYourself shutdown", "SaveYourselfDone true",
                 "CloseConnection"]
         if lines() != want:
             raise Failure("the X session manager heard %s, not %s" % (lines(), want))
@@ -305,6 +322,7 @@ def icon_scenario(host, exe, work):
         # 1. The icon comes, in the work colour, with two characters on it ("45").
         box = wait_until('the light green face "45"', lambda: face(host, LIGHT_GREEN, 2), 20)
         print("icon shown %.2f s after start at %s" % (time.monotonic() - started, box))
+        host.check_protocol(first.pid)
         # The default face is drawn from built-in glyphs: counting all day must not keep the
         # toolkit's font files and caches in memory.
         with open("/proc/%d/maps" % first.pid) as maps:
@@ -329,6 +347,7 @@ def icon_scenario(host, exe, work):
         # 3. The tray host restarts: the icon comes back.
         host.restart(work)
         box = wait_until("the icon back in the new host", lambda: face(host, LIGHT_GREEN, 2), 20)
+        host.check_protocol(first.pid)
         print("icon back after the tray host restarted")
 
         # 4. A second copy is refused: its error box, then it ends; the first runs on.
@@ -450,7 +469,11 @@ def main():
     exe, root = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     name = sys.argv[3] if len(sys.argv) == 4 else "trayer"
     host = HOSTS[name]()
-    missing = host.missing() or (None if shutil.which("dbus-daemon") else "dbus-daemon")
+    try:
+        missing = host.missing() or (None if shutil.which("dbus-daemon") else "dbus-daemon")
+    except Failure as e:
+        print("FAILED:", e)
+        return 1
     if missing:
         print("skipped: %s is not installed" % missing)
         return SKIP
