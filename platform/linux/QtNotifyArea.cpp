@@ -25,6 +25,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <vector>
 
 #include "platform/linux/DesktopNotifications.h"
 #include "platform/linux/NoTrayNotice.h"
@@ -534,7 +535,15 @@ private:
             if (icon != FIcons.end()) AttachMenu(*icon->second);
         }
         if (refreshMenu(*link.exported, *link.menu->Items(), link.actions)) return;
+        // clear() frees the actions but leaves the submenus, children of the copy, which would
+        // pile up with every change of shape. They go once the toolkit is done with this turn
+        // (a host's AboutToShow may have brought us here from inside one of its calls); a later
+        // call naming one of their items finds nothing and is dropped.
+        std::vector<QMenu*> submenus;
+        for (QAction* a : link.exported->actions())
+            if (a->menu()) submenus.push_back(a->menu());
         link.exported->clear();
+        for (QMenu* sub : submenus) sub->deleteLater();
         link.actions.clear();
         buildMenu(*link.exported, *link.menu->Items(), link.menu->Images(), link.actions);
         for (auto& [action, item] : link.actions) {

@@ -266,6 +266,21 @@ TEST_F(TrayOnLinux, TheDesktopsCopyOfTheMenuExistsOnlyWithAHostAndFollowsABurstO
     kept->actions()[0]->trigger();
     pump(50);
     EXPECT_EQ(clicks, 2);
+
+    // Changes of shape (a language more) fill the copy anew: the submenus they replace go,
+    // rather than piling up behind the copy for the life of the program.
+    QPointer<QMenu> oldSub = kept->actions()[1]->menu();
+    for (const char16_t* name : {u"Español", u"Italiano", u"Polski"}) {
+        auto* more = new ui::TMenuItem(form.get());
+        more->SetCaption(name);
+        language->Add(more);
+        pump(50);
+    }
+    EXPECT_TRUE(waitFor([&] { return oldSub.isNull(); }, 3000)) << "the replaced submenu was kept";
+    EXPECT_EQ(kept->findChildren<QMenu*>(Qt::FindDirectChildrenOnly).size(), 1);
+    ASSERT_NE(kept->actions()[1]->menu(), nullptr);
+    EXPECT_EQ(kept->actions()[1]->menu()->actions().size(), 7);
+    EXPECT_EQ(findCopy(), kept.data()) << "the copy itself stays";
 }
 
 TEST_F(TrayOnLinux, RestartedTrayHostGetsTheIconBack) {
