@@ -69,6 +69,8 @@ std::unique_ptr<WaylandIdle> WaylandIdle::start(uint32_t notifyMs) {
     impl->client = WaylandClient::connect(kDesktopCallTimeoutMs);
     if (!impl->client) return nullptr;
     WaylandClient& c = *impl->client;
+    // The standard protocol where offered. The tests run only the KDE route: Debian 12's sway
+    // (1.7) predates the standard one, and no other compositor is started by them.
     bool ext = c.offers(&ext_idle_notifier_v1_interface);
     if (!ext && !c.offers(&org_kde_kwin_idle_interface)) return nullptr;
     impl->seat.reset(static_cast<wl_seat*>(c.bind(&wl_seat_interface, 1)));

@@ -79,6 +79,9 @@ bool kde(WaylandClient& c, bool on) {
 }  // namespace
 
 bool waylandMonitorPower(bool on) {
+    // wlroots' protocol first (sway and the other wlroots desktops), then KDE's. The tests run
+    // only the first, under sway: KDE's is offered by KWin alone, which they do not start, so
+    // that route rests on the protocol's description.
     // A connection per switch (twice a cycle): nothing to keep open between them.
     auto client = WaylandClient::connect(kDesktopCallTimeoutMs);
     if (!client) return false;

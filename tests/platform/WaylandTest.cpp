@@ -3,7 +3,10 @@
 // toolkit's window-system plugin.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <QDBusMessage>
+#include <QDBusVariant>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -108,14 +111,30 @@ TEST_F(WaylandTest, OutputPowerAsksEveryOutputAndTheDesktopOnlyWhenRefused) {
 
     power->SetMonitorPower(false);
     EXPECT_TRUE(waitFor([&] { return setModeRequests(sway, 0) == 2; }, 5000)) << sway.log();
-    // Either the compositor switched the outputs off and said so, or it refused (sway 1.7
-    // cannot switch a headless output off: "output * dpms off" fails alike) and the desktop's
-    // own service was asked instead.
+    // Either the compositor switched the outputs off and said so, or it refused and the
+    // desktop's own service was asked instead. Debian 12's sway (1.7) always refuses on its
+    // headless backend, which has no power to switch ("output * dpms off" fails alike), so
+    // there this test proves the hand-on to GNOME's route, not outputs actually going off; the
+    // branch taken is recorded with the result.
     std::vector<bool> off = outputsPowered(sway);
-    if (off == std::vector<bool>{false, false})
+    bool switchedOff = off == std::vector<bool>{false, false};
+    RecordProperty("outputs", switchedOff ? "switched off by the compositor"
+                                          : "refused by the compositor, handed on to the desktop");
+    std::printf("[ INFO     ] compositor %s\n",
+                switchedOff ? "switched both outputs off" : "refused; the request went to Mutter");
+    if (switchedOff) {
         EXPECT_TRUE(mutter.calls().empty());
-    else
-        EXPECT_EQ(mutter.calls().size(), 1u) << "a refusal passes the request on";
+    } else {
+        ASSERT_EQ(mutter.calls().size(), 1u) << "a refusal passes the request on";
+        // GNOME's power-save mode: 3 is off.
+        const QDBusMessage set = mutter.calls().front();
+        EXPECT_EQ(set.interface(), u"org.freedesktop.DBus.Properties"_qs);
+        EXPECT_EQ(set.member(), u"Set"_qs);
+        ASSERT_EQ(set.arguments().size(), 3);
+        EXPECT_EQ(set.arguments()[0].toString(), u"org.gnome.Mutter.DisplayConfig"_qs);
+        EXPECT_EQ(set.arguments()[1].toString(), u"PowerSaveMode"_qs);
+        EXPECT_EQ(set.arguments()[2].value<QDBusVariant>().variant().toInt(), 3);
+    }
     std::size_t asked = mutter.calls().size();
 
     power->SetMonitorPower(true);
