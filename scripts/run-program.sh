@@ -27,32 +27,47 @@ HOME="$home" XDG_CONFIG_HOME="$home/.config" TOVRA_SCREENSHOT="$BUILD/tray.png" 
     if command -v dunst >/dev/null 2>&1; then dunst >/dev/null 2>&1 & notif=$!; fi
     "$0" & prog=$!
     trap "kill $prog 2>/dev/null" INT TERM HUP
-    # The tray strip of with-desktop.sh: 200 x 24 pixels at the top right of 1280 x 800.
-    grab() {
-        command -v import >/dev/null 2>&1 || return 0
+    # The tray strip of with-desktop.sh: 200 x 24 pixels at the top right of 1280 x 800,
+    # grabbed to $TOVRA_SCREENSHOT.new.png.
+    take() {
         for try in 1 2 3 4 5; do
-            if import -silent -window root -crop 200x24+1080+0 +repage "$TOVRA_SCREENSHOT.new.png" \
-                2>/dev/null; then
-                mv "$TOVRA_SCREENSHOT.new.png" "$TOVRA_SCREENSHOT"
-                echo "tray picture: $TOVRA_SCREENSHOT ($(date +%H:%M:%S))"
-                return 0
-            fi
+            import -silent -window root -crop 200x24+1080+0 +repage "$TOVRA_SCREENSHOT.new.png" \
+                2>/dev/null && return 0
             sleep "$try"
         done
         echo "no picture of the tray: the display did not answer" >&2
+        return 1
     }
-    # First once the icon has its window in the tray.
-    i=0
-    while [ $i -lt 100 ] && kill -0 $prog 2>/dev/null &&
-        [ -z "$(xdotool search --onlyvisible --pid $prog 2>/dev/null)" ]; do
-        sleep 0.2; i=$((i + 1))
-    done
-    while kill -0 $prog 2>/dev/null; do
-        sleep 1  # the face is drawn a moment after the window is mapped
-        grab
+    # Whether the grab shows an icon: more than 60 pixels (a 16 x 16 face less its digits)
+    # unlike the background of the tray, whose left end stays empty.
+    drawn() {
+        bg=$(convert "$TOVRA_SCREENSHOT.new.png" -format "%[pixel:p{0,0}]" info: 2>/dev/null) &&
+        [ "$(convert "$TOVRA_SCREENSHOT.new.png" -fuzz 2% -fill black -opaque "$bg" \
+            -fill white +opaque black -format "%[fx:int(mean*w*h)]" info: 2>/dev/null \
+            || echo 0)" -gt 60 ]
+    }
+    keep() {
+        mv "$TOVRA_SCREENSHOT.new.png" "$TOVRA_SCREENSHOT"
+        echo "tray picture: $TOVRA_SCREENSHOT ($(date +%H:%M:%S))"
+    }
+    if command -v import >/dev/null 2>&1; then
+        # The first once the face is in the grab (up to a minute on a loaded machine).
         i=0
-        while [ $i -lt 59 ] && kill -0 $prog 2>/dev/null; do sleep 1; i=$((i + 1)); done
-    done
+        until take && drawn; do
+            if ! kill -0 $prog 2>/dev/null || [ $i -ge 300 ]; then
+                echo "no picture of the tray: no icon showed in it" >&2
+                break
+            fi
+            sleep 0.2; i=$((i + 1))
+        done
+        [ $i -lt 300 ] && kill -0 $prog 2>/dev/null && keep
+        # Then one a minute until the program ends.
+        while kill -0 $prog 2>/dev/null; do
+            i=0
+            while [ $i -lt 60 ] && kill -0 $prog 2>/dev/null; do sleep 1; i=$((i + 1)); done
+            kill -0 $prog 2>/dev/null && take && keep
+        done
+    fi
     wait $prog; rc=$?
     [ -n "${notif:-}" ] && kill $notif 2>/dev/null
     exit $rc
