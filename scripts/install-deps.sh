@@ -10,7 +10,7 @@ PKGS="$PKGS g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 wine"
 # Wine decodes MP3 and WAV for MCI with GStreamer's plugins; makensis makes the installer.
 PKGS="$PKGS gstreamer1.0-plugins-base gstreamer1.0-plugins-good nsis"
 # Tray hosts and screen grabs of the end-to-end tests.
-PKGS="$PKGS imagemagick xfce4-panel"
+PKGS="$PKGS imagemagick xfce4-panel grim"
 # The package round: icons drawn from the SVG, the Windows help file, the .deb and its checks.
 PKGS="$PKGS librsvg2-bin fp-utils dpkg-dev lintian appstream desktop-file-utils man-db binutils"
 # Pixel checks of the Windows program's tray face.

@@ -6,15 +6,25 @@ session's unprivileged user.
 usage: sway_e2e.py <tovra executable> <repository root>
 
 Started before any tray host, the program says so by a notification, and its icon appears once
-waybar starts. The icon registers with the StatusNotifierWatcher showing "45" on the work colour; its menu
-(com.canonical.dbusmenu) pauses, resumes and ends the program; a click pauses, a double click
-opens the settings window; the icon comes back after waybar restarts; a balloon alert becomes a
-desktop notification whose close starts the rest period; SIGTERM ends the program with its
-settings saved; with the Wayland plugin unable to connect, the program runs through X. Exits 77 (skipped) when sway, waybar or python3's dbus module is missing.
+waybar starts. The icon registers with the StatusNotifierWatcher showing "45" on the work
+colour; its menu (com.canonical.dbusmenu) pauses, resumes and ends the program; a click pauses,
+a double click opens the settings window; the icon comes back after waybar restarts; a balloon
+alert becomes a desktop notification whose close starts the rest period; SIGTERM ends the
+program with its settings saved; with the Wayland plugin unable to connect, the program runs
+through X.
+
+Most of this drives the item over the bus, as waybar would, and reads its face from the item's
+IconPixmap. Waybar itself is checked once: its bar, photographed with grim, shows the face, and
+real clicks on it (a virtual pointer, the headless session having no mouse) pause and resume,
+after a middle click (SecondaryActivate) that must change nothing. Waybar's own rendering of the
+menu is not driven: choosing in it needs a keyboard, which the session does not have.
+
+Exits 77 (skipped) when sway, waybar, grim or python3's dbus module is missing.
 """
 import json
 import os
 import pwd
+import re
 import shutil
 import signal
 import subprocess
@@ -23,7 +33,8 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from desktop_run import SKIP, Failure, ended, run_scenarios, wait_until  # noqa: E402
-from program_e2e import read_ini  # noqa: E402
+from program_e2e import face, read_ini  # noqa: E402
+from wayland_pointer import VirtualPointer, socket_path  # noqa: E402
 
 LIGHT_GREEN = (128, 255, 128)  # 8454016, the default work colour
 BLUE = (0, 0, 255)             # the rest colour the balloon scenario sets
@@ -131,6 +142,39 @@ def face_is(item, colour, chars):
         return False
     background, groups = describe(rows)
     return (colour is None or near(background, colour)) and groups == chars
+
+
+class Waybar:
+    """The bar as a person sees it: its tray strip photographed with grim, and clicked with a
+    virtual pointer (a headless sway has no input devices of its own)."""
+    strip = (1080, 0, 200, 24)  # the tray's end of the bar, with-sway.sh's 1280 x 800 output
+
+    def __init__(self):
+        self.pointer = VirtualPointer(socket_path(), 1280, 800)
+
+    def close(self):
+        self.pointer.close()
+
+    def capture(self):
+        """The strip as rows of (r, g, b)."""
+        x, y, w, h = self.strip
+        r = subprocess.run(["grim", "-t", "ppm", "-g", "%d,%d %dx%d" % (x, y, w, h), "-"],
+                           capture_output=True, timeout=30)
+        if r.returncode != 0:
+            raise Failure("grim failed: %s" % r.stderr.decode(errors="replace"))
+        # "P6 width height maxval", one white-space byte, then the pixels.
+        m = re.match(rb"P6\s+(\d+)\s+(\d+)\s+\d+\s", r.stdout)
+        if not m:
+            raise Failure("grim gave no picture")
+        width, height, data = int(m.group(1)), int(m.group(2)), r.stdout[m.end():]
+        return [[tuple(data[(row * width + col) * 3:(row * width + col) * 3 + 3])
+                 for col in range(width)] for row in range(height)]
+
+    def click(self, box):
+        """A left click in the middle of `box`; the pointer then leaves the bar, so that
+        neither its picture nor a hover covers the face."""
+        self.pointer.click((box[0] + box[2]) // 2, (box[1] + box[3]) // 2)
+        self.pointer.move(640, 400)
 
 
 def sway_windows(title):
@@ -249,8 +293,25 @@ def icon_and_menu_scenario(exe, work, root):
         wait_until('"P" after a click', lambda: face_is(item, None, 1), 10)
         item.call("Activate", dbus.Int32(0), dbus.Int32(0))
         wait_until("the number after a click", lambda: face_is(item, LIGHT_GREEN, 2), 10)
-        item.call("SecondaryActivate", dbus.Int32(0), dbus.Int32(0))
         print("click: pause and resume")
+
+        # On the bar itself: waybar shows the face, and a real click on it pauses. A middle
+        # click (SecondaryActivate) before it changes nothing: the face stays, no window opens,
+        # and the next click is a click of its own, not the second half of a double click.
+        bar = Waybar()
+        box = wait_until('the face "45" on the bar', lambda: face(bar, LIGHT_GREEN, 2), 20)
+        item.call("SecondaryActivate", dbus.Int32(0), dbus.Int32(0))
+        item.prop("Status")  # the call has been handled
+        if not face_is(item, LIGHT_GREEN, 2) or sway_windows("QV Tovra"):
+            raise Failure("SecondaryActivate changed the icon or opened a window")
+        bar.click(box)
+        wait_until('"P" on the bar after a click on it', lambda: face(bar, LIGHT_GREEN, 1), 10)
+        if sway_windows("QV Tovra"):
+            raise Failure("a click after SecondaryActivate opened the settings window")
+        bar.click(box)
+        wait_until('"45" on the bar after another click', lambda: face(bar, LIGHT_GREEN, 2), 10)
+        bar.close()
+        print("waybar: the face on the bar, clicks on it pause and resume")
 
         # A double click (two activations at once) opens the settings window.
         item.call("Activate", dbus.Int32(0), dbus.Int32(0))
@@ -379,7 +440,7 @@ def main():
         raise SystemExit(__doc__)
     exe, root = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     if not os.environ.get("SWAYSOCK"):
-        for tool in ("sway", "waybar", "swaymsg", "dbus-daemon", "dbus-send"):
+        for tool in ("sway", "waybar", "swaymsg", "grim", "dbus-daemon", "dbus-send"):
             if not shutil.which(tool):
                 print("skipped: %s is not installed" % tool)
                 return SKIP
