@@ -16,8 +16,8 @@ through X.
 Most of this drives the item over the bus, as waybar would, and reads its face from the item's
 IconPixmap. Waybar itself is checked once: its bar, photographed with grim, shows the face, and
 real clicks on it (a virtual pointer, the headless session having no mouse) pause and resume,
-after a middle click (SecondaryActivate) that must change nothing. Waybar's own rendering of the
-menu is not driven: choosing in it needs a keyboard, which the session does not have.
+after a middle click (SecondaryActivate) that must change nothing. Waybar's own drawing of the
+menu is not opened: its commands are chosen over the bus.
 
 Exits 77 (skipped) when sway, waybar, grim or python3's dbus module is missing.
 """
