@@ -128,8 +128,18 @@ class X11Host(Host):
         raise Failure("no screen capture after 10 tries: %s" % r.stderr.decode(errors="replace"))
 
     def click(self, x, y, button=1, repeat=1):
-        run("xdotool", "mousemove", "--sync", str(x), str(y))
+        # Not "mousemove --sync": with the pointer already there it waits 15 s for a motion
+        # that never comes.
+        if self.pointer() != (x, y):
+            run("xdotool", "mousemove", str(x), str(y))
+            wait_until("the pointer at %d,%d" % (x, y), lambda: self.pointer() == (x, y), 10)
         run("xdotool", "click", "--repeat", str(repeat), "--delay", "60", str(button))
+
+    @staticmethod
+    def pointer():
+        out = run("xdotool", "getmouselocation", "--shell").stdout
+        vals = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
+        return int(vals.get("X", -1)), int(vals.get("Y", -1))
 
     def key(self, *keys):
         run("xdotool", "key", "--clearmodifiers", *keys)
