@@ -169,10 +169,18 @@ class Trayer(X11Host):
         self.proc = None
 
     def start(self, work):
-        self.proc = subprocess.Popen(self.COMMAND, stdout=subprocess.DEVNULL,
-                                     stderr=subprocess.DEVNULL, start_new_session=True)
-        wait_until("trayer's window", lambda: run(
-            "xdotool", "search", "--onlyvisible", "--class", "trayer").stdout.split(), 15)
+        log = os.path.join(work, "trayer.log")
+        with open(log, "a") as out:
+            self.proc = subprocess.Popen(self.COMMAND, stdout=out, stderr=subprocess.STDOUT,
+                                         start_new_session=True)
+
+        def shown():
+            if self.proc.poll() is not None:
+                with open(log, errors="replace") as f:
+                    raise Failure("trayer ended at start (code %s): %s"
+                                  % (self.proc.returncode, f.read().strip()))
+            return run("xdotool", "search", "--onlyvisible", "--class", "trayer").stdout.split()
+        wait_until("trayer's window", shown, 30)
 
     def stop(self):
         stop_group(self.proc)
