@@ -12,26 +12,16 @@ import os
 import subprocess
 import sys
 import tempfile
-import time
 
 from PIL import Image
+
+from wine_desktop import read_settings, wait_for
 
 WINE_RUN, PREFIX, EXE = sys.argv[1:4]
 WORK_BG = (128, 255, 128)  # the default work colour, RGB 128, 255, 128
 BLACK = (0, 0, 0)
 SIZE = (800, 600)  # room for the settings window (556 x 451 and its frame)
 started = []
-
-
-def wait_for(what, check, limit=90):
-    """Polls `check` until it answers something true; the limit only ends a failed run."""
-    end = time.monotonic() + limit
-    while time.monotonic() < end:
-        got = check()
-        if got:
-            return got
-        time.sleep(0.2)
-    raise AssertionError("timed out waiting for " + what)
 
 
 def start_display():
@@ -176,18 +166,9 @@ def main():
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
 
     def saved():
-        """The file's sections once the last one is written, else None."""
-        if not os.path.exists(settings):
-            return None
-        text = read_text(settings)
-        sections, current = {}, None
-        for line in text.splitlines():
-            if line.startswith("["):
-                current = sections.setdefault(line.strip("[]"), {})
-            elif "=" in line and current is not None:
-                key, value = line.split("=", 1)
-                current[key] = value
-        return (sections, text) if "LanguageID" in sections.get("Params", {}) else None
+        """The file's sections and text once the last section is written, else None."""
+        sections = read_settings(settings)
+        return (sections, read_text(settings)) if sections else None
 
     sections, text = wait_for("the saved settings", saved, 60)
     # The same keys as the Linux build writes, in the same order, and the values of the run.
