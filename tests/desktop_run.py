@@ -35,6 +35,20 @@ def in_own_desktop(script, args, tray=True):
                             sys.executable, script, *args], env=env)
 
 
+def read_ini(path):
+    """A settings file's values as {section: {key: value}}, in the file's order."""
+    sections, current = {}, None
+    with open(path, encoding="utf-8", errors="replace") as f:
+        for line in f:
+            line = line.strip()
+            if line.startswith("[") and line.endswith("]"):
+                current = sections.setdefault(line[1:-1], {})
+            elif "=" in line and current is not None:
+                k, v = line.split("=", 1)
+                current[k] = v
+    return sections
+
+
 def wait_until(what, fn, timeout, step=0.1):
     """The first true value of fn(), polled every `step` seconds; Failure after `timeout`."""
     end = time.monotonic() + timeout

@@ -24,7 +24,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from desktop_run import Failure, run_xdotool_script, wait_until, windows_of, xdotool  # noqa: E402
+from desktop_run import (Failure, read_ini, run_xdotool_script, wait_until,  # noqa: E402
+                         windows_of, xdotool)
 
 END_LIMIT = 5.0  # seconds a session manager may wait for the program to end
 
@@ -187,19 +188,6 @@ def signal_after_startup_box(exe, work):
 SAVED_KEYS = {"Work": 6, "Rest": 5, "Param": 6, "Params": 1}  # keys of a whole save
 
 
-def sections_of(text):
-    """Key names by section of an INI text."""
-    found, section = {}, None
-    for line in text.splitlines():
-        line = line.strip()
-        if line.startswith("[") and line.endswith("]"):
-            section = found.setdefault(line[1:-1], {})
-        elif "=" in line and section is not None:
-            key, value = line.split("=", 1)
-            section[key] = value
-    return found
-
-
 def foreign_lock_at_exit(exe, work):
     helper = os.environ.get("TOVRA_INI_HELPER")
     if not helper or not os.access(helper, os.X_OK):
@@ -221,8 +209,7 @@ def foreign_lock_at_exit(exe, work):
         out = p.output()
         if "Unable to lock" not in out:
             raise Failure("the start-up's lock report is not on standard error: %r" % out)
-        with open(p.ini) as f:
-            saved = sections_of(f.read())
+        saved = read_ini(p.ini)
         counts = {name: len(keys) for name, keys in saved.items()}
         if counts != SAVED_KEYS or saved["Work"].get("Time") != "30":
             raise Failure("the save at exit is not whole: %r" % saved)

@@ -25,8 +25,8 @@ import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from desktop_run import (SKIP, Failure, ended, in_own_desktop, run_scenarios,  # noqa: E402
-                         wait_until)
+from desktop_run import (SKIP, Failure, ended, in_own_desktop, read_ini,  # noqa: E402
+                         run_scenarios, wait_until)
 from tray_hosts import HOSTS, bus_names  # noqa: E402
 
 LIGHT_GREEN = (128, 255, 128)  # 8454016, the default work colour
@@ -105,19 +105,6 @@ def press(win, key):
     wait_until("the focus on window %s" % win,
                lambda: run("xdotool", "getwindowfocus").stdout.strip() == win, 10)
     run("xdotool", "key", "--clearmodifiers", key)
-
-
-def read_ini(path):
-    sections, current = {}, None
-    with open(path, encoding="utf-8", errors="replace") as f:
-        for line in f:
-            line = line.strip()
-            if line.startswith("[") and line.endswith("]"):
-                current = sections.setdefault(line[1:-1], {})
-            elif "=" in line and current is not None:
-                k, v = line.split("=", 1)
-                current[k] = v
-    return sections
 
 
 def check_ini(ini, work_time="45"):
