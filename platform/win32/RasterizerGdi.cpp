@@ -74,26 +74,26 @@ public:
 
 private:
     // One font at a time: a face redraw measures and draws with the same one several times.
-    HFONT FontFor(const FontSpec& spec) {
-        if (FFont && SameFont(spec, FSpec)) return FFont.get();
+    HFONT FontFor(const FontSpec& font) {
+        if (FFont && SameFont(font, FSpec)) return FFont.get();
         LOGFONTW lf{};
-        lf.lfHeight = spec.Height == 0 ? -11 : spec.Height;
-        lf.lfWeight = (spec.Style & 1) ? FW_BOLD : FW_NORMAL;
-        lf.lfItalic = (spec.Style & 2) ? TRUE : FALSE;
-        lf.lfUnderline = (spec.Style & 4) ? TRUE : FALSE;
-        lf.lfStrikeOut = (spec.Style & 8) ? TRUE : FALSE;
-        lf.lfCharSet = spec.Charset;
+        lf.lfHeight = font.Height == 0 ? -11 : font.Height;
+        lf.lfWeight = (font.Style & 1) ? FW_BOLD : FW_NORMAL;
+        lf.lfItalic = (font.Style & 2) ? TRUE : FALSE;
+        lf.lfUnderline = (font.Style & 4) ? TRUE : FALSE;
+        lf.lfStrikeOut = (font.Style & 8) ? TRUE : FALSE;
+        lf.lfCharSet = font.Charset;
         lf.lfOutPrecision = OUT_DEFAULT_PRECIS;
         lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
         lf.lfQuality = NONANTIALIASED_QUALITY;
         // The font record's pitch: default, variable, fixed.
-        lf.lfPitchAndFamily = spec.Pitch == 1 ? VARIABLE_PITCH
-                              : spec.Pitch == 2 ? FIXED_PITCH
+        lf.lfPitchAndFamily = font.Pitch == 1 ? VARIABLE_PITCH
+                              : font.Pitch == 2 ? FIXED_PITCH
                                                 : DEFAULT_PITCH;
-        std::wstring name = Wide(spec.Name).substr(0, LF_FACESIZE - 1);
+        std::wstring name = Wide(font.Name).substr(0, LF_FACESIZE - 1);
         name.copy(lf.lfFaceName, name.size());
         FFont.reset(::CreateFontIndirectW(&lf));
-        FSpec = spec;
+        FSpec = font;
         return FFont ? FFont.get() : static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
     }
 

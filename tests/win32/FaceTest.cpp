@@ -24,20 +24,20 @@ struct FaceTest : ::testing::Test {
         font.SetHeight(-11);
         font.SetColor(ui::clBlack);
     }
-    platform::FontSpec spec() { return tray::FontSpecOf(font); }
+    platform::FontSpec fontSpec() { return tray::FontSpecOf(font); }
 };
 
 TEST_F(FaceTest, MeasuresByTheRenderersContract) {
-    EXPECT_EQ(gdi->TextWidth(spec(), u""), 0);
-    int h = gdi->TextHeight(spec());
+    EXPECT_EQ(gdi->TextWidth(fontSpec(), u""), 0);
+    int h = gdi->TextHeight(fontSpec());
     EXPECT_GE(h, 11);  // -11: the character height without the internal leading
     EXPECT_LE(h, 16);
-    EXPECT_GT(gdi->TextWidth(spec(), u"45"), gdi->TextWidth(spec(), u"4"));
+    EXPECT_GT(gdi->TextWidth(fontSpec(), u"45"), gdi->TextWidth(fontSpec(), u"4"));
     // Bigger type, bigger cell; a positive height is the cell itself.
     font.SetHeight(-20);
-    EXPECT_GT(gdi->TextHeight(spec()), h);
+    EXPECT_GT(gdi->TextHeight(fontSpec()), h);
     font.SetHeight(14);
-    EXPECT_EQ(gdi->TextHeight(spec()), 14);
+    EXPECT_EQ(gdi->TextHeight(fontSpec()), 14);
 }
 
 // Text drawn at (x, y) fills exactly its cell with the background, puts glyph pixels in the
@@ -52,7 +52,7 @@ TEST_F(FaceTest, DrawsGlyphsInsideAnOpaqueCellAndClips) {
         uint32_t pixels[256];
         std::fill(std::begin(pixels), std::end(pixels), Red);
         platform::RgbBitmap target{16, 16, pixels};
-        auto s = spec();
+        auto s = fontSpec();
         s.Color = Blue;
         int w = gdi->TextWidth(s, u"45"), h = gdi->TextHeight(s);
         gdi->TextOut(s, target, c.x, c.y, u"45", White);
@@ -82,7 +82,7 @@ TEST_F(FaceTest, FaceIsLaidOutByTheTrayRules) {
     face.Color = ui::clWhite;
     TTextBitmap bmp;
     tray::PaintTextBitmap(face, bmp, *gdi);
-    int w = gdi->TextWidth(spec(), u"45"), h = gdi->TextHeight(spec());
+    int w = gdi->TextWidth(fontSpec(), u"45"), h = gdi->TextHeight(fontSpec());
     int x0 = (15 - w) / 2, y0 = (15 - h) / 2;
     int left = 16, right = -1, top = 16, bottom = -1;
     for (int y = 0; y < 16; ++y)
