@@ -89,32 +89,12 @@ void QtLoopService::OnEndRequest(std::function<void()> handler) {
     // Watching starts with the first handler, so a process that never asks keeps the default
     // signal actions.
     if (!FEndWatch)
-        FEndWatch =
-            std::make_unique<EndRequestWatch>([this] { Quit(0); }, [this] { NoticeEnding(); });
+        FEndWatch = std::make_unique<EndRequestWatch>([this] { Quit(0); },
+                                                      [this] { FEndingNotices.Notify(); });
     FEndWatch->SetHandler(std::move(handler));
 }
 
 bool QtLoopService::Ending() const { return FEndWatch && FEndWatch->Requested(); }
-
-void QtLoopService::NoticeEnding() {
-    // A listener may end others (a box closing lets an outer one go); call from a copy and
-    // skip those already gone.
-    auto listeners = FEndingListeners;
-    for (EndingListener* l : listeners)
-        if (std::find(FEndingListeners.begin(), FEndingListeners.end(), l) !=
-            FEndingListeners.end())
-            l->FFn();
-}
-
-QtLoopService::EndingListener::EndingListener(QtLoopService& loop, std::function<void()> fn)
-    : FLoop(loop), FFn(std::move(fn)) {
-    FLoop.FEndingListeners.push_back(this);
-}
-
-QtLoopService::EndingListener::~EndingListener() {
-    auto& v = FLoop.FEndingListeners;
-    v.erase(std::remove(v.begin(), v.end(), this), v.end());
-}
 
 std::unique_ptr<QtLoopService> makeLoop() { return std::make_unique<QtLoopService>(); }
 TimerService& timersOf(QtLoopService& s) { return s; }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/EndingNotices.h"
 #include "platform/MessageLoop.h"
 #include "platform/Timers.h"
 
@@ -37,17 +38,10 @@ public:
 
     // While one lives, its function runs when the end is requested, before the handler: a
     // part of the back end that waits for the user (a box) stops waiting.
-    class EndingListener {
+    class EndingListener : public EndingNotices::Listener {
     public:
-        EndingListener(QtLoopService& loop, std::function<void()> fn);
-        ~EndingListener();
-        EndingListener(const EndingListener&) = delete;
-        EndingListener& operator=(const EndingListener&) = delete;
-
-    private:
-        friend class QtLoopService;
-        QtLoopService& FLoop;
-        std::function<void()> FFn;
+        EndingListener(QtLoopService& loop, std::function<void()> fn)
+            : Listener(loop.FEndingNotices, std::move(fn)) {}
     };
 
 private:
@@ -60,9 +54,8 @@ private:
     int FInCallback = 0;  // nesting of timer callbacks (a modal box runs a loop inside one)
     bool FFreePosted = false;
     std::unique_ptr<QObject> FContext;  // receives the posted frees; gone with the service
-    void NoticeEnding();
     std::unique_ptr<EndRequestWatch> FEndWatch;
-    std::vector<EndingListener*> FEndingListeners;
+    EndingNotices FEndingNotices;
     uint32_t FLastId = 0;
 };
 

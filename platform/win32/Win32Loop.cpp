@@ -145,31 +145,11 @@ void Win32Loop::EndRequested() {
     // started.
     if (FEndDelivered) return;
     FEndDelivered = true;
-    NoticeEnding();
+    FEndingNotices.Notify();
     if (FEndHandler)
         Guarded(FEndHandler);
     else
         Quit(0);
-}
-
-void Win32Loop::NoticeEnding() {
-    // A listener may end others (a box closing lets an outer one go); called from a copy,
-    // skipping those already gone.
-    auto listeners = FEndingListeners;
-    for (EndingListener* l : listeners)
-        if (std::find(FEndingListeners.begin(), FEndingListeners.end(), l) !=
-            FEndingListeners.end())
-            l->FFn();
-}
-
-Win32Loop::EndingListener::EndingListener(Win32Loop& loop, std::function<void()> fn)
-    : FLoop(loop), FFn(std::move(fn)) {
-    FLoop.FEndingListeners.push_back(this);
-}
-
-Win32Loop::EndingListener::~EndingListener() {
-    auto& v = FLoop.FEndingListeners;
-    v.erase(std::remove(v.begin(), v.end(), this), v.end());
 }
 
 void ShowEscapedError(const std::u16string& text) {

@@ -8,6 +8,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/EndingNotices.h"
 #include "platform/MessageLoop.h"
 #include "platform/Timers.h"
 #include "platform/win32/WindowHandles.h"
@@ -35,31 +36,23 @@ public:
 
     // While one lives, its function runs when the end is requested, before the handler: a part
     // of the back end that waits for the user (a box) stops waiting.
-    class EndingListener {
+    class EndingListener : public EndingNotices::Listener {
     public:
-        EndingListener(Win32Loop& loop, std::function<void()> fn);
-        ~EndingListener();
-        EndingListener(const EndingListener&) = delete;
-        EndingListener& operator=(const EndingListener&) = delete;
-
-    private:
-        friend class Win32Loop;
-        Win32Loop& FLoop;
-        std::function<void()> FFn;
+        EndingListener(Win32Loop& loop, std::function<void()> fn)
+            : Listener(loop.FEndingNotices, std::move(fn)) {}
     };
 
 private:
     static LRESULT CALLBACK WindowProc(::HWND, UINT, WPARAM, LPARAM);
     LRESULT Handle(UINT msg, WPARAM wParam, LPARAM lParam);
     void EndRequested();
-    void NoticeEnding();
 
     UniqueWindow FWindow;
     std::map<uint32_t, Callback> FTimers;
     std::deque<std::function<void()>> FPosted;
     std::function<void()> FEndHandler;
     bool FEndDelivered = false;
-    std::vector<EndingListener*> FEndingListeners;
+    EndingNotices FEndingNotices;
     uint32_t FLastId = 0;
 };
 
