@@ -14,6 +14,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/ModalSessions.h"
 #include "platform/linux/QtConvert.h"
 #include "platform/linux/QtFormWidgets.h"
 #include "platform/linux/QtText.h"
@@ -210,39 +211,16 @@ class QtFormDisplay final : public FormDisplay {
 public:
     void ShowModal(ui::TForm& form) override {
         Session s(form);
-        FSessions.push_back(&s);
-        struct Pop {
-            std::vector<Session*>& v;
-            ~Pop() { v.pop_back(); }
-        } pop{FSessions};
-        bool front = FFront == &form;
-        FFront = nullptr;
-        s.Show(front);
+        FSessions.Show(s);
     }
-
-    void BringToFront(ui::TForm& form) override {
-        for (auto it = FSessions.rbegin(); it != FSessions.rend(); ++it)
-            if (&(*it)->Form() == &form) {
-                (*it)->Raise();
-                return;
-            }
-        // The form tells its window is shown just before it asks for it to be shown; a wish
-        // that no showing follows in this turn of the loop lapses.
-        FFront = &form;
-        QMetaObject::invokeMethod(&FContext, [this, f = &form] {
-            if (FFront == f) FFront = nullptr;
-        }, Qt::QueuedConnection);
-    }
-
-    void FormChanged(ui::TForm& form) override {
-        for (auto it = FSessions.rbegin(); it != FSessions.rend(); ++it)
-            if (&(*it)->Form() == &form) (*it)->Changed();
-    }
+    void BringToFront(ui::TForm& form) override { FSessions.BringToFront(form); }
+    void FormChanged(ui::TForm& form) override { FSessions.Changed(form); }
 
 private:
-    std::vector<Session*> FSessions;  // innermost last
-    const ui::TForm* FFront = nullptr;
     QObject FContext;  // queued calls go with the display
+    ModalSessions<Session> FSessions{[this](std::function<void()> work) {
+        QMetaObject::invokeMethod(&FContext, std::move(work), Qt::QueuedConnection);
+    }};
 };
 }  // namespace
 

@@ -1,8 +1,8 @@
 // Forms of the component model on screen: each modal showing is a session with a window of
 // its own; a nested showing stacks on the one that opened it.
 #include <memory>
-#include <vector>
 
+#include "platform/ModalSessions.h"
 #include "platform/win32/FormSession.h"
 #include "platform/win32/WindowServices.h"
 #include "ui/Forms.h"
@@ -17,41 +17,16 @@ public:
 
     void ShowModal(ui::TForm& form) override {
         FormSession s(form, FMainWindow ? FMainWindow() : nullptr);
-        FSessions.push_back(&s);
-        struct Pop {
-            std::vector<FormSession*>& v;
-            ~Pop() { v.pop_back(); }
-        } pop{FSessions};
-        bool front = *FFront == &form;
-        *FFront = nullptr;
-        s.Show(front);
+        FSessions.Show(s);
     }
-
-    void BringToFront(ui::TForm& form) override {
-        for (auto it = FSessions.rbegin(); it != FSessions.rend(); ++it)
-            if (&(*it)->Form() == &form) {
-                (*it)->Raise();
-                return;
-            }
-        // The form tells its window is shown just before it asks for it to be shown; a wish
-        // that no showing follows in this turn of the loop lapses.
-        *FFront = &form;
-        if (!hasPlatform()) return;
-        std::weak_ptr<const ui::TForm*> wish = FFront;
-        thePlatform().loop().Post([wish, f = &form] {
-            if (auto w = wish.lock(); w && *w == f) *w = nullptr;
-        });
-    }
-
-    void FormChanged(ui::TForm& form) override {
-        for (auto it = FSessions.rbegin(); it != FSessions.rend(); ++it)
-            if (&(*it)->Form() == &form) (*it)->Changed();
-    }
+    void BringToFront(ui::TForm& form) override { FSessions.BringToFront(form); }
+    void FormChanged(ui::TForm& form) override { FSessions.Changed(form); }
 
 private:
     std::function<::HWND()> FMainWindow;
-    std::vector<FormSession*> FSessions;  // innermost last
-    std::shared_ptr<const ui::TForm*> FFront = std::make_shared<const ui::TForm*>(nullptr);
+    ModalSessions<FormSession> FSessions{[](std::function<void()> work) {
+        if (hasPlatform()) thePlatform().loop().Post(std::move(work));
+    }};
 };
 
 }  // namespace
