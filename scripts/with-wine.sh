@@ -11,6 +11,10 @@ export WINEPREFIX="$prefix" WINEDEBUG=-all
 # Wine must not put windows on the user's display: the window tests get a private one (without
 # any display Wine creates no window at all).
 unset DISPLAY WAYLAND_DISPLAY
+# Every display and Wine desktop of the run has this one size: Wine keeps one set of monitors
+# for the whole prefix, so a desktop of another size changes the screen that programs on every
+# other desktop see (after a 640x480 desktop, the window tests found a 640x480 screen).
+export TOVRA_WINE_SCREEN=1024x768
 server=/usr/lib/wine/wineserver
 [ -x "$server" ] || server=$(command -v wineserver)
 xvfb_pid=""
@@ -20,7 +24,7 @@ trap '"$server" -k 2>/dev/null || true; [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2
 trap 'exit 130' INT TERM
 if command -v Xvfb >/dev/null 2>&1; then
     # -displayfd picks a free display number, so parallel runs never collide.
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$xdir/display" 2>/dev/null &
+    Xvfb -displayfd 3 -screen 0 "${TOVRA_WINE_SCREEN}x24" -nolisten tcp 3>"$xdir/display" 2>/dev/null &
     xvfb_pid=$!
     i=0
     while [ ! -s "$xdir/display" ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i + 1)); done

@@ -217,8 +217,16 @@ TEST_F(FormDisplayTest, ShowsTheWindowAsItsDescriptionLaysItOut) {
              MONITORINFO mi{};
              mi.cbSize = sizeof mi;
              ::GetMonitorInfoW(::MonitorFromWindow(w, MONITOR_DEFAULTTOPRIMARY), &mi);
-             EXPECT_NEAR(frame.left + frame.right, mi.rcWork.left + mi.rcWork.right, 1);
-             EXPECT_NEAR(frame.top + frame.bottom, mi.rcWork.top + mi.rcWork.bottom, 1);
+             auto where = [&] {
+                 return testing::Message()
+                        << "frame " << frame.left << "," << frame.top << " " << frame.right << ","
+                        << frame.bottom << "; work area " << mi.rcWork.left << ","
+                        << mi.rcWork.top << " " << mi.rcWork.right << "," << mi.rcWork.bottom
+                        << "; monitor " << mi.rcMonitor.right << "x" << mi.rcMonitor.bottom
+                        << " at " << dpi << " DPI";
+             };
+             EXPECT_NEAR(frame.left + frame.right, mi.rcWork.left + mi.rcWork.right, 1) << where();
+             EXPECT_NEAR(frame.top + frame.bottom, mi.rcWork.top + mi.rcWork.bottom, 1) << where();
 
              // Every kind of control at its described place, scaled for the DPI.
              struct Case {

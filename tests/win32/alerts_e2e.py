@@ -81,9 +81,9 @@ def check_colours(face, bg, *texts):
     assert face.colours <= {bg, *texts}, "colours %s on %s:\n%s" % (face.colours, bg, face)
 
 
-def wait_counting(s, what):
+def wait_counting(s, desktop, what):
     """The face "1" in the work colours: the first tick has started the minute."""
-    face = wait_for(what, lambda: s.face([WORK_BG], glyphs=1), 60)
+    face = s.wait_face(what, [WORK_BG], glyphs=1, desktop=desktop)
     check_colours(face, WORK_BG, BLACK)
     return time.monotonic(), face
 
@@ -124,7 +124,7 @@ def wait_rest(s, what):
 def box_run(s, desktop):
     s.seed_settings(settings(balloons=False))
     s.wine("explorer", "/desktop=%s,%dx%d" % ((desktop,) + SIZE), s.exe)
-    started, _ = wait_counting(s, "the face 1 of the first run")
+    started, _ = wait_counting(s, desktop, "the face 1 of the first run")
     text = wait_for("the end of work's message box",
                     lambda: (lambda r: r[1] if r[0] == 0 else None)(s.driver(desktop, "box")),
                     150, step=1)
@@ -154,7 +154,7 @@ def box_run(s, desktop):
 def balloon_run(s, desktop):
     s.seed_settings(settings(balloons=True))
     s.wine("explorer", "/desktop=%s,%dx%d" % ((desktop,) + SIZE), s.exe)
-    started, _ = wait_counting(s, "the face 1 of the second run")
+    started, _ = wait_counting(s, desktop, "the face 1 of the second run")
     wait_for("the end of work's balloon", lambda: s.driver(desktop, "balloon")[0] == 0, 150,
              step=1)
     print("balloon after %.0f s" % (time.monotonic() - started))

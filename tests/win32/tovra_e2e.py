@@ -15,12 +15,11 @@ import tempfile
 
 from PIL import Image
 
-from wine_desktop import read_settings, wait_for
+from wine_desktop import SIZE, read_settings, wait_for
 
 WINE_RUN, PREFIX, EXE = sys.argv[1:4]
 WORK_BG = (128, 255, 128)  # the default work colour, RGB 128, 255, 128
 BLACK = (0, 0, 0)
-SIZE = (800, 600)  # room for the settings window (556 x 451 and its frame)
 started = []
 
 

@@ -24,12 +24,12 @@ def main():
         if os.path.exists(s.settings_path()):
             os.remove(s.settings_path())
         s.wine("explorer", "/desktop=%s,%dx%d" % ((desktop,) + SIZE), s.exe)
-        face = wait_for('the face "45"', lambda: s.face([WORK_BG], glyphs=2), 60)
+        face = s.wait_face('the face "45"', [WORK_BG], glyphs=2, desktop=desktop)
         assert s.driver(desktop, "drop")[0] == 0
         wait_for("the icon to leave the tray", lambda: not s.face([WORK_BG]), 30)
         assert s.driver(desktop, "restart")[0] == 0
-        back = wait_for("the icon back after TaskbarCreated",
-                        lambda: s.face([WORK_BG], glyphs=2), 30)
+        back = s.wait_face("the icon back after TaskbarCreated", [WORK_BG], glyphs=2, limit=30,
+                           desktop=desktop)
         assert back.rows == face.rows and back.at == face.at, "%s\n%s" % (face, back)
         print("icon back after TaskbarCreated:\n%s" % back)
     finally:

@@ -12,7 +12,8 @@ from PIL import Image, ImageChops
 BLACK = (0, 0, 0)
 WORK_BG = (128, 255, 128)  # $0080FF80
 REST_BG = (255, 128, 128)  # $008080FF
-SIZE = (640, 480)
+# The one size of every display and Wine desktop of the run (scripts/with-wine.sh says why).
+SIZE = tuple(int(n) for n in os.environ.get("TOVRA_WINE_SCREEN", "1024x768").split("x"))
 FACE = 16
 
 
@@ -100,6 +101,40 @@ class Session:
                 return f
         return None
 
+    def wait_face(self, what, backgrounds, glyphs=None, limit=60, desktop=None):
+        """wait_for a face; a failed wait says what the screen and Wine showed instead."""
+        try:
+            return wait_for(what, lambda: self.face(backgrounds, glyphs), limit)
+        except AssertionError as e:
+            raise AssertionError("%s\n%s" % (e, self.describe(desktop))) from None
+
+    def describe(self, desktop=None):
+        """The screen's commonest colours, any face on it, the box open on `desktop` and the
+        Wine processes: what a failed wait shows instead of what it waited for."""
+        lines = []
+        try:
+            img = self.screenshot()
+            counts = sorted(img.getcolors(img.size[0] * img.size[1]), reverse=True)[:8]
+            lines.append("screen colours: " + ", ".join("%s x%d" % (c, n) for n, c in counts))
+            for bg in (WORK_BG, REST_BG, inverted(WORK_BG), inverted(REST_BG)):
+                f = find_face(img, bg)
+                if f:
+                    lines.append("a face with %d glyph runs %s" % (f.glyphs, f))
+        except (OSError, subprocess.CalledProcessError) as e:
+            lines.append("no screenshot: %s" % e)
+        if desktop and self.driver_exe:
+            code, text = self.driver(desktop, "box")
+            lines.append("message box: %s" % (repr(text) if code == 0 else "none"))
+        lines.append("Wine processes: " + " ".join(self.processes()))
+        return "\n".join(lines)
+
+    def processes(self):
+        """The names of the prefix's running programs (Wine's tasklist lists nothing)."""
+        listing = subprocess.run([self.wine_run, self.prefix, "winedbg", "--command", "info proc"],
+                                 stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                                 errors="replace").stdout
+        return [line.split("'")[1] for line in listing.splitlines() if line.count("'") >= 2]
+
     def end_session(self, desktop):
         """Ends the session for the programs of `desktop` and waits for the settings saved.
         Asked from inside the desktop: wineboot reaches the windows of its own desktop only.
@@ -113,10 +148,8 @@ class Session:
             except AssertionError:
                 if attempt:
                     raise
-                tasks = subprocess.run([self.wine_run, self.prefix, "tasklist"],
-                                       capture_output=True, text=True).stdout
                 print("no save after the session's end; tovra.exe %s; asked again" %
-                      ("still runs" if "tovra.exe" in tasks else "has ended"))
+                      ("still runs" if "tovra.exe" in self.processes() else "has ended"))
 
     def close(self):
         # The program is a process of its own under Wine, not a child of the desktop's.
