@@ -7,46 +7,16 @@ on the face and is saved), and the session's end saves the settings.
 
 usage: tovra_e2e.py <wine-run.sh> <prefix> <tovra.exe>
 """
-import getpass
 import os
 import subprocess
 import sys
-import tempfile
 
-from PIL import Image
-
-from wine_desktop import SIZE, read_settings, wait_for
+from wine_desktop import BLACK, SIZE, WORK_BG, Session, read_settings, wait_for
 
 WINE_RUN, PREFIX, EXE = sys.argv[1:4]
-WORK_BG = (128, 255, 128)  # the default work colour, RGB 128, 255, 128
-BLACK = (0, 0, 0)
-started = []
-
-
-def start_display():
-    tmp = tempfile.mkdtemp()
-    fd_path = os.path.join(tmp, "display")
-    with open(fd_path, "w") as f:
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(f.fileno()), "-screen", "0",
-                                 "%dx%dx24" % SIZE, "-nolisten", "tcp"], pass_fds=[f.fileno()],
-                                stderr=subprocess.DEVNULL)
-    started.append(xvfb)
-    number = wait_for("the display", lambda: open(fd_path).read().strip(), 30)
-    os.environ["DISPLAY"] = ":" + number
-
-
-def screenshot():
-    # xwd now and then fails on an X error while windows come and go; the next try is fine.
-    def grab():
-        run = subprocess.run(["xwd", "-root", "-silent"], capture_output=True)
-        return run.stdout if run.returncode == 0 else None
-    xwd = wait_for("a screenshot", grab, 10)
-    png = subprocess.run(["convert", "xwd:-", "png:-"], input=xwd, capture_output=True,
-                         check=True).stdout
-    path = os.path.join(tempfile.gettempdir(), "tovra-e2e-%d.png" % os.getpid())
-    with open(path, "wb") as f:
-        f.write(png)
-    return Image.open(path).convert("RGB")
+session = Session(WINE_RUN, PREFIX, EXE)
+screenshot = session.screenshot
+wine = session.wine
 
 
 def find_icon(img):
@@ -86,20 +56,13 @@ def read_text(path):
     return raw.decode("utf-16") if raw.startswith(b"\xff\xfe") else raw.decode("latin-1")
 
 
-def wine(*args, **kw):
-    return subprocess.Popen([WINE_RUN, PREFIX] + list(args), stdin=subprocess.DEVNULL,
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, **kw)
-
-
 def main():
-    start_display()
-    settings = os.path.join(PREFIX, "drive_c", "users", getpass.getuser(), "AppData", "Roaming",
-                            "QV Tovra", "tovra.ini")
+    session.start_display()
+    settings = session.settings_path()
     if os.path.exists(settings):
         os.remove(settings)
     desktop = "tovra-e2e-%d,%dx%d" % ((os.getpid(),) + SIZE)
     program = wine("explorer", "/desktop=" + desktop, EXE)
-    started.append(program)
 
     at = wait_for("the tray face", lambda: find_icon(screenshot()))
     first = glyphs(screenshot(), at)
@@ -190,10 +153,4 @@ def main():
 try:
     main()
 finally:
-    # The program is a process of its own under Wine, not a child of the desktop's.
-    subprocess.run([WINE_RUN, PREFIX, "taskkill", "/f", "/im", "tovra.exe"],
-                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    for p in reversed(started):
-        if p.poll() is None:
-            p.kill()
-            p.wait()
+    session.close()

@@ -78,10 +78,10 @@ class Session:
 
     def screenshot(self):
         # A grab taken while Wine maps or destroys a window now and then fails: take another.
-        grab = subprocess.run(["xwd", "-root", "-silent"], capture_output=True)
-        if grab.returncode != 0:
-            grab = subprocess.run(["xwd", "-root", "-silent"], capture_output=True, check=True)
-        xwd = grab.stdout
+        def grab():
+            run = subprocess.run(["xwd", "-root", "-silent"], capture_output=True)
+            return run.stdout if run.returncode == 0 else None
+        xwd = wait_for("a screenshot", grab, 10)
         png = subprocess.run(["convert", "xwd:-", "png:-"], input=xwd, capture_output=True,
                              check=True).stdout
         with open(self.shot, "wb") as f:
