@@ -43,4 +43,10 @@ fi
 # their standard streams must not be a test's pipe, or ctest waits for them to close long
 # after the test ended.
 "$here/wine-run.sh" "$prefix" cmd /c exit </dev/null >/dev/null 2>&1
-"$@"
+# Wine closes a desktop a second after its last program has gone and starts it again for the
+# next one, and a test that starts just then can end at once without a word. An idle cmd,
+# reading a pipe that this script holds open, keeps the desktop up for the whole run.
+mkfifo "$xdir/hold"
+"$here/wine-run.sh" "$prefix" cmd <"$xdir/hold" >/dev/null 2>&1 &
+exec 4>"$xdir/hold"
+"$@" 4>&-
