@@ -22,7 +22,7 @@ import sys
 import tempfile
 import time
 
-from wine_desktop import (BLACK, REST_BG, SIZE, WORK_BG, Session, inverted,
+from wine_desktop import (BLACK, REST_BG, WORK_BG, Session, inverted,
                           read_settings, wait_for, write_settings)
 
 WINDOW_TEXT_BYTES = (8, 0, 0)  # clWindowText's low bytes as RGB
@@ -123,7 +123,7 @@ def wait_rest(s, what):
 
 def box_run(s, desktop):
     s.seed_settings(settings(balloons=False))
-    s.wine("explorer", "/desktop=%s,%dx%d" % ((desktop,) + SIZE), s.exe)
+    s.start_program(desktop)
     started, _ = wait_counting(s, desktop, "the face 1 of the first run")
     text = wait_for("the end of work's message box",
                     lambda: (lambda r: r[1] if r[0] == 0 else None)(s.driver(desktop, "box")),
@@ -153,7 +153,7 @@ def box_run(s, desktop):
 
 def balloon_run(s, desktop):
     s.seed_settings(settings(balloons=True))
-    s.wine("explorer", "/desktop=%s,%dx%d" % ((desktop,) + SIZE), s.exe)
+    s.start_program(desktop)
     started, _ = wait_counting(s, desktop, "the face 1 of the second run")
     wait_for("the end of work's balloon", lambda: s.driver(desktop, "balloon")[0] == 0, 150,
              step=1)

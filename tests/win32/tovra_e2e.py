@@ -11,7 +11,7 @@ import os
 import subprocess
 import sys
 
-from wine_desktop import BLACK, SIZE, WORK_BG, Session, read_settings, wait_for
+from wine_desktop import BLACK, WORK_BG, Session, wait_for
 
 WINE_RUN, PREFIX, EXE = sys.argv[1:4]
 session = Session(WINE_RUN, PREFIX, EXE)
@@ -61,8 +61,8 @@ def main():
     settings = session.settings_path()
     if os.path.exists(settings):
         os.remove(settings)
-    desktop = "tovra-e2e-%d,%dx%d" % ((os.getpid(),) + SIZE)
-    program = wine("explorer", "/desktop=" + desktop, EXE)
+    desktop = "tovra-e2e-%d" % os.getpid()
+    program = session.start_program(desktop)
 
     at = wait_for("the tray face", lambda: find_icon(screenshot()))
     first = glyphs(screenshot(), at)
@@ -122,17 +122,8 @@ def main():
     print("OK saved the longer work period")
 
     # The session ends: the program saves and goes.
-    # Asked from inside the program's desktop: wineboot reaches the windows of its own desktop.
-    subprocess.run([WINE_RUN, PREFIX, "explorer", "/desktop=" + desktop, "wineboot",
-                    "--end-session"], stdin=subprocess.DEVNULL,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
-
-    def saved():
-        """The file's sections and text once the last section is written, else None."""
-        sections = read_settings(settings)
-        return (sections, read_text(settings)) if sections else None
-
-    sections, text = wait_for("the saved settings", saved, 60)
+    sections = session.end_session(desktop)
+    text = read_text(settings)
     # The same keys as the Linux build writes, in the same order, and the values of the run.
     expected_keys = {
         "Work": ["Time", "Msg", "File", "BgColor", "Font", "Border"],

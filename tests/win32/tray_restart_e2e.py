@@ -12,7 +12,7 @@ usage: tray_restart_e2e.py <wine-run.sh> <prefix> <tovra.exe> <tray_driver.exe>
 import os
 import sys
 
-from wine_desktop import SIZE, WORK_BG, Session, wait_for
+from wine_desktop import WORK_BG, Session, wait_for
 
 
 def main():
@@ -23,7 +23,7 @@ def main():
         desktop = "tovra-restart-%d" % os.getpid()
         if os.path.exists(s.settings_path()):
             os.remove(s.settings_path())
-        s.wine("explorer", "/desktop=%s,%dx%d" % ((desktop,) + SIZE), s.exe)
+        s.start_program(desktop)
         face = s.wait_face('the face "45"', [WORK_BG], glyphs=2, desktop=desktop)
         assert s.driver(desktop, "drop")[0] == 0
         wait_for("the icon to leave the tray", lambda: not s.face([WORK_BG]), 30)

@@ -60,6 +60,10 @@ class Session:
         self.started.append(p)
         return p
 
+    def start_program(self, desktop):
+        """Starts tovra.exe in a new Wine desktop named `desktop`, of the run's one size."""
+        return self.wine("explorer", "/desktop=%s,%dx%d" % ((desktop,) + SIZE), self.exe)
+
     def driver(self, desktop, *args):
         """Runs tray_driver.exe on `desktop`: (exit code, printed text)."""
         r = subprocess.run([self.wine_run, self.prefix, self.driver_exe, desktop] + list(args),
